@@ -1,0 +1,28 @@
+# Every subsystem folder carries its own CMakeLists.txt, so that each area of
+# the code base names its own sources, tests and needs; a folder without one
+# is not built yet.
+function(cleavix_add_subsystems)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
+
+function(cleavix_add_folder_if_present folder)
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+    add_subdirectory("${folder}")
+  endif()
+endfunction()
+
+# An engine subsystem library (engine/<area>/CMakeLists.txt calls this with
+# its target) joins the `engine` interface target; a game folder's library
+# (src/<area>) joins `game`.
+function(cleavix_engine_library target)
+  set_property(GLOBAL APPEND PROPERTY CLEAVIX_ENGINE_LIBRARIES ${target})
+endfunction()
+function(cleavix_game_library target)
+  set_property(GLOBAL APPEND PROPERTY CLEAVIX_GAME_LIBRARIES ${target})
+endfunction()
