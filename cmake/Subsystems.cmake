@@ -1,18 +1,33 @@
 # Every subsystem folder carries its own CMakeLists.txt, so that each area of
 # the code base names its own sources, tests and needs; a folder without one
-# is not built yet.
+# is not built yet. CLEAVIX_SKIP_FOLDERS (folders relative to the top, such
+# as "tests/physics") leaves folders out while someone is in the middle of
+# changing them.
+set(CLEAVIX_SKIP_FOLDERS "" CACHE STRING "folders to leave out of the build")
+
+function(cleavix_folder_skipped folder result)
+  file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
+  if(relative IN_LIST CLEAVIX_SKIP_FOLDERS)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(cleavix_add_subsystems)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT children)
   foreach(child IN LISTS children)
-    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+    cleavix_folder_skipped("${child}" skipped)
+    if(NOT skipped AND IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
       add_subdirectory("${child}")
     endif()
   endforeach()
 endfunction()
 
 function(cleavix_add_folder_if_present folder)
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+  cleavix_folder_skipped("${folder}" skipped)
+  if(NOT skipped AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
     add_subdirectory("${folder}")
   endif()
 endfunction()
