@@ -1,0 +1,55 @@
+#include "engine/host/FrameLoop.h"
+
+#include <ctime>
+
+#include "engine/core/ActionRunner.h"
+#include "engine/core/FrameScheduler.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/SceneStack.h"
+#include "engine/core/Trace.h"
+#include "engine/render/GraphicsDevice.h"
+
+namespace engine {
+
+FrameLoop& FrameLoop::shared() {
+  static FrameLoop loop;
+  return loop;
+}
+
+void FrameLoop::requestExit(int status) {
+  if (!exitStatus_) exitStatus_ = status;
+}
+
+void FrameLoop::runFrame() {
+  setTraceFrame(frame_);
+  main_thread::drain();
+  if (!stopped_) {
+    ActionRunner::shared().stepAll();
+    FrameScheduler::shared().tick();
+    SceneStack::shared().tick();
+  }
+  drawFrame();
+  ++frame_;
+}
+
+void FrameLoop::drawFrame() {
+  if (!GraphicsDevice::isOpen()) return;
+  GraphicsDevice::beginFrame();
+  SceneStack::shared().draw(GraphicsDevice::context());
+  GraphicsDevice::endFrame();
+}
+
+void FrameLoop::reset() {
+  frame_ = 0;
+  stopped_ = false;
+  exitStatus_.reset();
+}
+
+namespace {
+std::optional<long> fixedSeed;
+}
+
+void setFixedRandomSeed(long seed) { fixedSeed = seed; }
+long randomSeedFromClock() { return fixedSeed ? *fixedSeed : static_cast<long>(std::time(nullptr)); }
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/render/ConvexClipping.h"
+
+namespace engine {
+namespace {
+
+ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+  return {a.position + (b.position - a.position) * t,
+          a.r + (b.r - a.r) * t,
+          a.g + (b.g - a.g) * t,
+          a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t,
+          a.uv + (b.uv - a.uv) * t};
+}
+
+// Signed distance-like value of p against the edge a→b, positive inside
+// a stencil of the given winding.
+float sideOf(Vec2 a, Vec2 b, Vec2 p, float winding) { return winding * (b - a).cross(p - a); }
+
+// Sutherland–Hodgman against one half-plane; keeps points with side ≥ 0.
+ClipPolygon clipHalfPlane(const ClipPolygon& polygon, Vec2 a, Vec2 b, float winding) {
+  ClipPolygon out;
+  const std::size_t n = polygon.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const ClipVertex& current = polygon[i];
+    const ClipVertex& next = polygon[(i + 1) % n];
+    const float sideCurrent = sideOf(a, b, current.position, winding);
+    const float sideNext = sideOf(a, b, next.position, winding);
+    if (sideCurrent >= 0) out.push_back(current);
+    if ((sideCurrent >= 0) != (sideNext >= 0)) out.push_back(lerp(current, next, sideCurrent / (sideCurrent - sideNext)));
+  }
+  return out;
+}
+
+float windingOf(const std::vector<Vec2>& polygon) {
+  float twiceArea = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) twiceArea += polygon[i].cross(polygon[(i + 1) % polygon.size()]);
+  return twiceArea >= 0 ? 1.0f : -1.0f;
+}
+
+bool hasArea(const ClipPolygon& polygon) {
+  if (polygon.size() < 3) return false;
+  float twiceArea = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i)
+    twiceArea += polygon[i].position.cross(polygon[(i + 1) % polygon.size()].position);
+  return twiceArea > 1e-6f || twiceArea < -1e-6f;
+}
+
+}  // namespace
+
+void clipConvexPiece(const ClipPolygon& piece, const std::vector<Vec2>& stencil, bool inverted,
+                     std::vector<ClipPolygon>& out) {
+  if (stencil.size() < 3) {
+    // An empty stencil hides everything, and an inverted one nothing.
+    if (inverted) out.push_back(piece);
+    return;
+  }
+  const float winding = windingOf(stencil);
+  const std::size_t n = stencil.size();
+  if (!inverted) {
+    ClipPolygon inside = piece;
+    for (std::size_t i = 0; i < n && inside.size() >= 3; ++i)
+      inside = clipHalfPlane(inside, stencil[i], stencil[(i + 1) % n], winding);
+    if (hasArea(inside)) out.push_back(std::move(inside));
+    return;
+  }
+  // Outside = for each edge i, the part beyond edge i that is inside all
+  // the edges before it: disjoint convex pieces.
+  ClipPolygon remaining = piece;
+  for (std::size_t i = 0; i < n && remaining.size() >= 3; ++i) {
+    const Vec2 a = stencil[i], b = stencil[(i + 1) % n];
+    ClipPolygon beyond = clipHalfPlane(remaining, a, b, -winding);
+    if (hasArea(beyond)) out.push_back(std::move(beyond));
+    remaining = clipHalfPlane(remaining, a, b, winding);
+  }
+}
+
+}  // namespace engine

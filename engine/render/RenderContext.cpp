@@ -1,0 +1,140 @@
+#include "engine/render/RenderContext.h"
+
+#include <SDL.h>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+SDL_BlendMode sdlBlend(BlendMode blend) {
+  switch (blend) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha: break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+ClipVertex toClip(const Vertex& v) {
+  return {v.position, v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, v.color.a / 255.0f, v.uv};
+}
+
+}  // namespace
+
+void RenderContext::setMapping(const TargetMapping& mapping) {
+  flush();
+  mapping_ = mapping;
+}
+
+void RenderContext::prepareBatch(const Texture* texture, BlendMode blend) {
+  SDL_Texture* handle = texture ? texture->handle() : nullptr;
+  if (handle != batchTexture_ || blend != batchBlend_) {
+    flush();
+    batchTexture_ = handle;
+    batchBlend_ = blend;
+  }
+}
+
+void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                  std::span<const int> indices, BlendMode blend) {
+  prepareBatch(texture, blend);
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const int ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
+    if (ia < 0 || ib < 0 || ic < 0 || static_cast<std::size_t>(std::max({ia, ib, ic})) >= vertices.size()) continue;
+    appendTriangle(vertices[ia], vertices[ib], vertices[ic]);
+  }
+}
+
+void RenderContext::drawQuad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], Color4 color,
+                             BlendMode blend) {
+  const Vertex vertices[4] = {{corners[0], color, uvs[0]},
+                              {corners[1], color, uvs[1]},
+                              {corners[2], color, uvs[2]},
+                              {corners[3], color, uvs[3]}};
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  drawTriangles(texture, vertices, kIndices, blend);
+}
+
+void RenderContext::drawConvexPolygon(std::span<const Vec2> points, Color4 color) {
+  if (points.size() < 3) return;
+  prepareBatch(nullptr, BlendMode::Alpha);
+  const Vertex first{points[0], color, {}};
+  for (std::size_t i = 1; i + 1 < points.size(); ++i)
+    appendTriangle(first, Vertex{points[i], color, {}}, Vertex{points[i + 1], color, {}});
+}
+
+void RenderContext::appendTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  if (clips_.empty()) {
+    const ClipVertex corners[3] = {toClip(a), toClip(b), toClip(c)};
+    appendMapped(corners, 3);
+    return;
+  }
+  std::vector<ClipPolygon> pieces{ClipPolygon{toClip(a), toClip(b), toClip(c)}};
+  for (const ClipRegion& region : clips_) {
+    std::vector<ClipPolygon> next;
+    if (region.inverted) {
+      // Outside every polygon: cut the pieces by each in turn.
+      next = std::move(pieces);
+      for (const auto& polygon : region.polygons) {
+        std::vector<ClipPolygon> cut;
+        for (const auto& piece : next) clipConvexPiece(piece, polygon, true, cut);
+        next = std::move(cut);
+      }
+    } else {
+      for (const auto& piece : pieces)
+        for (const auto& polygon : region.polygons) clipConvexPiece(piece, polygon, false, next);
+    }
+    pieces = std::move(next);
+    if (pieces.empty()) return;
+  }
+  for (const auto& piece : pieces) appendMapped(piece.data(), piece.size());
+}
+
+void RenderContext::appendMapped(const ClipVertex* corners, std::size_t count) {
+  if (count < 3) return;
+  const int base = static_cast<int>(colors_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const ClipVertex& v = corners[i];
+    positions_.push_back(mapping_.originPixels.x + v.position.x * mapping_.scale);
+    positions_.push_back(mapping_.heightPixels - (mapping_.originPixels.y + v.position.y * mapping_.scale));
+    auto channel = [](float value) { return static_cast<Uint8>(value <= 0 ? 0 : value >= 1 ? 255 : value * 255.0f + 0.5f); };
+    colors_.push_back(Color4(channel(v.r), channel(v.g), channel(v.b), channel(v.a)));
+    uvs_.push_back(v.uv.x);
+    uvs_.push_back(v.uv.y);
+  }
+  for (std::size_t i = 1; i + 1 < count; ++i) {
+    indices_.push_back(base);
+    indices_.push_back(base + static_cast<int>(i));
+    indices_.push_back(base + static_cast<int>(i) + 1);
+  }
+  triangles_ += static_cast<int>(count - 2);
+}
+
+void RenderContext::pushClip(std::vector<std::vector<Vec2>> polygons, bool inverted) {
+  clips_.push_back(ClipRegion{std::move(polygons), inverted});
+}
+
+void RenderContext::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+void RenderContext::flush() {
+  if (indices_.empty()) return;
+  if (drawingEnabled_ && renderer_) {
+    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, sdlBlend(batchBlend_));
+    else SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
+    static_assert(sizeof(Color4) == sizeof(SDL_Color));
+    SDL_RenderGeometryRaw(renderer_, batchTexture_, positions_.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(colors_.data()), sizeof(SDL_Color), uvs_.data(),
+                          2 * sizeof(float), static_cast<int>(colors_.size()), indices_.data(),
+                          static_cast<int>(indices_.size()), sizeof(int));
+  }
+  ++drawCalls_;
+  positions_.clear();
+  colors_.clear();
+  uvs_.clear();
+  indices_.clear();
+}
+
+}  // namespace engine
