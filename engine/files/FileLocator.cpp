@@ -1,0 +1,95 @@
+#include "engine/files/FileLocator.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withTrailingSlash(std::string directory) {
+  if (!directory.empty() && directory.back() != '/') directory.push_back('/');
+  return directory;
+}
+
+bool isFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+}  // namespace
+
+FileLocator& FileLocator::shared() {
+  static FileLocator instance;
+  return instance;
+}
+
+void FileLocator::setResourceRoot(std::string directory) { root_ = withTrailingSlash(std::move(directory)); }
+
+void FileLocator::addSearchPath(std::string path) { searchPaths_.push_back(withTrailingSlash(std::move(path))); }
+
+std::string FileLocator::resolvedSearchPath(const std::string& path) const {
+  if (!path.empty() && path.front() == '/') return path;
+  return root_ + path;
+}
+
+std::string FileLocator::fullPathFor(std::string_view name) const {
+  if (name.empty()) return {};
+  std::string wanted(name);
+  if (wanted.front() == '/') return isFile(wanted) ? wanted : std::string{};
+  for (const auto& searchPath : searchPaths_) {
+    std::string candidate = resolvedSearchPath(searchPath) + wanted;
+    if (isFile(candidate)) return candidate;
+  }
+  std::string candidate = root_ + wanted;
+  return isFile(candidate) ? candidate : std::string{};
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> FileLocator::readFile(std::string_view name) const {
+  std::string path = fullPathFor(name);
+  if (path.empty()) return std::nullopt;
+  return readWholeFile(path);
+}
+
+const std::string& FileLocator::writableDirectory() const {
+  if (writable_.empty()) {
+    if (char* pref = SDL_GetPrefPath("brenvik", "cleavix")) {
+      writable_ = withTrailingSlash(pref);
+      SDL_free(pref);
+    } else {
+      // No home directory to be had: the current directory still works.
+      logLine("files: no per-app preference path (%s); writing to the current directory", SDL_GetError());
+      writable_ = withTrailingSlash(fs::current_path().string());
+    }
+  }
+  return writable_;
+}
+
+bool FileLocator::setWritableDirectory(std::string directory) {
+  if (directory.empty()) return false;
+  std::error_code error;
+  fs::create_directories(directory, error);
+  if (!fs::is_directory(directory, error)) {
+    logLine("files: cannot use '%s' as the writable directory", directory.c_str());
+    return false;
+  }
+  writable_ = withTrailingSlash(std::move(directory));
+  return true;
+}
+
+}  // namespace engine
