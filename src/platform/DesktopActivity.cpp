@@ -1,0 +1,40 @@
+#include "platform/DesktopActivity.h"
+
+#include "engine/jni/JavaEnvironment.h"
+#include "platform/ShareCallback.h"
+
+namespace {
+
+constexpr std::string_view kNetworkProperty = "cleavix.network";
+
+bool isNetworkSetting(std::string_view value) { return value == "auto" || value == "on" || value == "off"; }
+
+}  // namespace
+
+std::string_view desktopActivityJar() { return CLEAVIX_ACTIVITY_JAR; }
+
+engine::jni::JavaStartOptions desktopActivityStartOptions(const DesktopActivitySettings& settings) {
+  engine::jni::JavaStartOptions options;
+  options.classPath.emplace_back(desktopActivityJar());
+  options.systemProperties = {
+      {"cleavix.dataDir", settings.dataDirectory},
+      {std::string(kNetworkProperty), settings.network},
+      {"cleavix.windowWidth", std::to_string(settings.windowWidthPixels)},
+      {"cleavix.windowHeight", std::to_string(settings.windowHeightPixels)},
+      {"cleavix.versionName", settings.versionName},
+      {"cleavix.browserOpener", settings.browserOpener},
+  };
+  return options;
+}
+
+bool startDesktopActivity(const engine::jni::JavaStartOptions& options, std::string* error) {
+  for (const auto& [name, value] : options.systemProperties) {
+    if (name == kNetworkProperty && !isNetworkSetting(value)) {
+      if (error) *error = "the network setting is \"" + value + "\"; it must be auto, on or off";
+      return false;
+    }
+  }
+  if (!engine::jni::startJavaVirtualMachine(options, error)) return false;
+  bindShareCallback(engine::jni::currentJavaEnvironment());
+  return true;
+}
