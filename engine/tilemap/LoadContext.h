@@ -1,0 +1,73 @@
+#pragma once
+// State shared by the parts of one map load: where references resolve, how
+// files are read, the templates and tilesets read so far, and the first
+// error. Private to the reader.
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/tilemap/TileMapLoader.h"
+
+namespace engine::tilemap_detail {
+
+// A parsed TX file: its object, and the tileset its gid refers to.
+struct ObjectTemplate {
+  MapObject object;
+  bool hasGid = false;
+  std::filesystem::path tilesetPath;  // resolved; empty when the template has no tileset
+  std::uint32_t tilesetFirstGid = 0;
+  std::string tilesetSource;          // as written in the TX file
+};
+
+class LoadContext {
+ public:
+  LoadContext(TileMapLoadOptions options, std::filesystem::path mapFolder);
+
+  const TileMapLoadOptions& options() const { return options_; }
+  const std::filesystem::path& mapFolder() const { return mapFolder_; }
+
+  // Records the first failure; always returns false, for `return fail(...)`.
+  bool fail(TileMapErrorCode code, std::string message);
+  bool failed() const { return error_.code != TileMapErrorCode::None; }
+  const TileMapError& error() const { return error_; }
+
+  // `reference` as written in a document that lives in `folder`; checks the
+  // confinement and reads the file.
+  std::optional<std::string> readReferenced(const std::string& reference,
+                                            const std::filesystem::path& folder,
+                                            std::filesystem::path& resolved);
+  std::filesystem::path resolve(const std::string& reference, const std::filesystem::path& folder) const;
+
+  // Templates by resolved path, read once per load.
+  std::map<std::filesystem::path, std::unique_ptr<ObjectTemplate>> templates;
+  // First gids of the map's external tilesets, by resolved path.
+  std::map<std::filesystem::path, std::uint32_t> tilesetFirstGids;
+
+ private:
+  TileMapLoadOptions options_;
+  std::filesystem::path mapFolder_;
+  TileMapError error_;
+};
+
+// XML attribute helpers that tell a missing value from a bad one.
+std::optional<long long> integerAttribute(const pugi::xml_node& node, const char* name);
+std::optional<double> numberAttribute(const pugi::xml_node& node, const char* name);
+int intOr(const pugi::xml_node& node, const char* name, int fallback);
+double numberOr(const pugi::xml_node& node, const char* name, double fallback);
+bool flagOr(const pugi::xml_node& node, const char* name, bool fallback);
+
+// Shared readers of the document's parts.
+PropertyList readProperties(const pugi::xml_node& owner);
+std::optional<TileMapImage> readImage(const pugi::xml_node& owner);
+bool readTileset(const pugi::xml_node& element, LoadContext& context, Tileset& tileset);
+// A TSX file named in a document of `folder`; `tileset.firstGid` is kept.
+bool readExternalTileset(const std::string& source, const std::filesystem::path& folder,
+                         LoadContext& context, Tileset& tileset);
+bool readObject(const pugi::xml_node& element, LoadContext& context, TileMap& map, MapObject& object);
+
+}  // namespace engine::tilemap_detail

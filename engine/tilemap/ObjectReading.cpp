@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/tilemap/LoadContext.h"
+
+namespace engine::tilemap_detail {
+namespace {
+
+std::vector<Vec2> readPoints(const char* text) {
+  std::vector<Vec2> points;
+  const char* cursor = text;
+  while (*cursor) {
+    char* end = nullptr;
+    const float x = std::strtof(cursor, &end);
+    if (end == cursor || *end != ',') break;
+    cursor = end + 1;
+    const float y = std::strtof(cursor, &end);
+    if (end == cursor) break;
+    points.emplace_back(x, y);
+    cursor = end;
+    while (*cursor == ' ' || *cursor == '\t' || *cursor == '\n' || *cursor == '\r') ++cursor;
+  }
+  return points;
+}
+
+void readText(const pugi::xml_node& element, MapObjectText& text) {
+  text.text = element.text().get();
+  text.fontFamily = element.attribute("fontfamily").as_string(text.fontFamily.c_str());
+  text.pixelSize = intOr(element, "pixelsize", text.pixelSize);
+  text.wrap = flagOr(element, "wrap", text.wrap);
+  text.bold = flagOr(element, "bold", text.bold);
+  text.italic = flagOr(element, "italic", text.italic);
+  text.underline = flagOr(element, "underline", text.underline);
+  text.strikeout = flagOr(element, "strikeout", text.strikeout);
+  text.kerning = flagOr(element, "kerning", text.kerning);
+  text.color = element.attribute("color").as_string(text.color.c_str());
+  text.horizontalAlign = element.attribute("halign").as_string(text.horizontalAlign.c_str());
+  text.verticalAlign = element.attribute("valign").as_string(text.verticalAlign.c_str());
+}
+
+// Applies what the element says over what `object` holds already (a
+// template's values, or the defaults).
+void applyElement(const pugi::xml_node& element, MapObject& object) {
+  object.id = intOr(element, "id", object.id);
+  if (const pugi::xml_attribute name = element.attribute("name")) object.name = name.value();
+  if (const pugi::xml_attribute type = element.attribute("class")) object.className = type.value();
+  else if (const pugi::xml_attribute oldType = element.attribute("type")) object.className = oldType.value();
+  object.x = numberOr(element, "x", object.x);
+  object.y = numberOr(element, "y", object.y);
+  object.width = numberOr(element, "width", object.width);
+  object.height = numberOr(element, "height", object.height);
+  object.rotation = numberOr(element, "rotation", object.rotation);
+  object.visible = flagOr(element, "visible", object.visible);
+  if (const std::optional<long long> gid = integerAttribute(element, "gid"); gid && *gid >= 0 && *gid <= 0xFFFFFFFFLL) {
+    const TileCell cell = TileCell::fromRaw(static_cast<std::uint32_t>(*gid));
+    object.gid = cell.gid;
+    object.flips = cell.flips;
+    object.shape = MapObjectShape::Tile;
+  }
+  if (element.child("ellipse")) object.shape = MapObjectShape::Ellipse;
+  if (element.child("point")) object.shape = MapObjectShape::Point;
+  if (const pugi::xml_node polygon = element.child("polygon")) {
+    object.shape = MapObjectShape::Polygon;
+    object.points = readPoints(polygon.attribute("points").value());
+  }
+  if (const pugi::xml_node polyline = element.child("polyline")) {
+    object.shape = MapObjectShape::Polyline;
+    object.points = readPoints(polyline.attribute("points").value());
+  }
+  if (const pugi::xml_node text = element.child("text")) {
+    object.shape = MapObjectShape::Text;
+    readText(text, object.text);
+  }
+  object.properties = mergeProperties(std::move(object.properties), readProperties(element));
+}
+
+const ObjectTemplate* loadTemplate(const std::string& source, LoadContext& context) {
+  const std::filesystem::path path = context.resolve(source, context.mapFolder());
+  if (auto known = context.templates.find(path); known != context.templates.end()) return known->second.get();
+
+  std::filesystem::path resolved;
+  const std::optional<std::string> text = context.readReferenced(source, context.mapFolder(), resolved);
+  if (!text) return nullptr;
+  pugi::xml_document document;
+  if (!document.load_buffer(text->data(), text->size())) {
+    context.fail(TileMapErrorCode::BadTemplate, "\"" + source + "\" is not XML");
+    return nullptr;
+  }
+  const pugi::xml_node root = document.child("template");
+  const pugi::xml_node element = root.child("object");
+  if (!element) {
+    context.fail(TileMapErrorCode::BadTemplate, "\"" + source + "\" holds no template object");
+    return nullptr;
+  }
+  auto parsed = std::make_unique<ObjectTemplate>();
+  applyElement(element, parsed->object);
+  parsed->hasGid = parsed->object.shape == MapObjectShape::Tile;
+  if (const pugi::xml_node tileset = root.child("tileset")) {
+    parsed->tilesetSource = tileset.attribute("source").value();
+    parsed->tilesetFirstGid = static_cast<std::uint32_t>(std::max(1, intOr(tileset, "firstgid", 1)));
+    parsed->tilesetPath = context.resolve(parsed->tilesetSource, resolved.parent_path());
+  }
+  if (parsed->hasGid && parsed->tilesetSource.empty()) {
+    context.fail(TileMapErrorCode::BadTemplate, "\"" + source + "\" has a tile but no tileset");
+    return nullptr;
+  }
+  return context.templates.emplace(path, std::move(parsed)).first->second.get();
+}
+
+// The map's first gid of the template's tileset; a tileset the map doesn't
+// list yet is added after the others, as the editor does.
+std::optional<std::uint32_t> mapFirstGid(const ObjectTemplate& objectTemplate, const std::string& templateSource,
+                                         LoadContext& context, TileMap& map) {
+  if (auto known = context.tilesetFirstGids.find(objectTemplate.tilesetPath); known != context.tilesetFirstGids.end())
+    return known->second;
+  Tileset tileset;
+  tileset.firstGid = 1;
+  for (const Tileset& other : map.tilesets) tileset.firstGid = std::max(tileset.firstGid, other.endGid());
+  const std::filesystem::path templateFolder = context.resolve(templateSource, context.mapFolder()).parent_path();
+  if (!readExternalTileset(objectTemplate.tilesetSource, templateFolder, context, tileset)) return std::nullopt;
+  // The map names the tileset relative to itself.
+  tileset.source = objectTemplate.tilesetPath.lexically_relative(context.mapFolder()).generic_string();
+  context.tilesetFirstGids[objectTemplate.tilesetPath] = tileset.firstGid;
+  map.tilesets.push_back(std::move(tileset));
+  return map.tilesets.back().firstGid;
+}
+
+}  // namespace
+
+bool readObject(const pugi::xml_node& element, LoadContext& context, TileMap& map, MapObject& object) {
+  if (const pugi::xml_attribute source = element.attribute("template")) {
+    const ObjectTemplate* objectTemplate = loadTemplate(source.value(), context);
+    if (!objectTemplate) return false;
+    object = objectTemplate->object;
+    if (objectTemplate->hasGid && !element.attribute("gid")) {
+      const std::optional<std::uint32_t> firstGid = mapFirstGid(*objectTemplate, source.value(), context, map);
+      if (!firstGid) return false;
+      object.gid = *firstGid + (object.gid - std::min(object.gid, objectTemplate->tilesetFirstGid));
+    }
+    object.templateSource = source.value();
+  }
+  applyElement(element, object);
+  return true;
+}
+
+}  // namespace engine::tilemap_detail

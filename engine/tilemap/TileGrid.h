@@ -1,0 +1,73 @@
+#pragma once
+// The tiles of one tile layer: a rectangle of cells in tile coordinates
+// (column from the left, row from the top). A finite layer starts at (0, 0);
+// an infinite one covers the bounding box of its chunks, which may start at
+// negative coordinates, and remembers the chunks for tools that write them
+// back.
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// The top bits of a global tile id as the editor writes it.
+namespace tile_flip {
+inline constexpr std::uint32_t kHorizontalBit = 0x80000000u;
+inline constexpr std::uint32_t kVerticalBit = 0x40000000u;
+inline constexpr std::uint32_t kDiagonalBit = 0x20000000u;
+inline constexpr std::uint32_t kHexagonalRotationBit = 0x10000000u;
+inline constexpr std::uint32_t kAllBits = 0xF0000000u;
+
+// Flags as kept beside the id: the flip bits shifted down by 28.
+inline constexpr std::uint8_t kHorizontal = 0x8;
+inline constexpr std::uint8_t kVertical = 0x4;
+inline constexpr std::uint8_t kDiagonal = 0x2;
+inline constexpr std::uint8_t kHexagonalRotation = 0x1;
+}  // namespace tile_flip
+
+struct TileCell {
+  std::uint32_t gid = 0;    // global id, flip bits masked off; 0 is empty
+  std::uint8_t flips = 0;   // tile_flip::kHorizontal | ...
+  bool hidden = false;      // the game hid the tile's picture
+
+  static TileCell fromRaw(std::uint32_t raw) {
+    return {raw & ~tile_flip::kAllBits, static_cast<std::uint8_t>(raw >> 28), false};
+  }
+  // The id as the editor writes it, flip bits included.
+  std::uint32_t raw() const { return gid | (std::uint32_t{flips} << 28); }
+};
+
+struct TileChunk {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class TileGrid {
+ public:
+  TileGrid() = default;
+  TileGrid(int originX, int originY, int width, int height);
+
+  int originX() const { return originX_; }
+  int originY() const { return originY_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool contains(int x, int y) const;
+
+  // An empty cell outside the rectangle.
+  const TileCell& at(int x, int y) const;
+  std::uint32_t gidAt(int x, int y) const { return at(x, y).gid; }
+  void set(int x, int y, TileCell cell);
+
+  // The game's edits: a hidden tile keeps its id; a removed one becomes 0.
+  void hide(int x, int y);
+  void remove(int x, int y);
+
+  const std::vector<TileCell>& cells() const { return cells_; }
+  // Infinite layers only: the chunks as read, in document order.
+  std::vector<TileChunk> chunks;
+
+ private:
+  int originX_ = 0, originY_ = 0, width_ = 0, height_ = 0;
+  std::vector<TileCell> cells_;
+};
+
+}  // namespace engine

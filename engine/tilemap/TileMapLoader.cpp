@@ -1,0 +1,298 @@
+#include "engine/tilemap/TileMapLoader.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/tilemap/LayerDataDecoder.h"
+#include "engine/tilemap/LoadContext.h"
+
+namespace engine {
+namespace {
+
+using tilemap_detail::LoadContext;
+using tilemap_detail::flagOr;
+using tilemap_detail::intOr;
+using tilemap_detail::integerAttribute;
+using tilemap_detail::numberOr;
+
+std::string layerLabel(const Layer& layer) { return "layer \"" + layer.name + "\""; }
+
+std::optional<int> positiveDimension(const pugi::xml_node& node, const char* name) {
+  const std::optional<long long> value = integerAttribute(node, name);
+  if (!value || *value <= 0 || *value > INT_MAX / 2) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+bool withinLimit(long long width, long long height, const LoadContext& context) {
+  return width > 0 && height > 0 &&
+         static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) <=
+             context.options().maxTilesPerLayer;
+}
+
+// The ids of one <data> or <chunk>, in rows from the top.
+std::optional<std::vector<std::uint32_t>> readIds(const pugi::xml_node& element, std::string_view encoding,
+                                                  std::string_view compression, std::size_t count,
+                                                  const std::string& where, LoadContext& context) {
+  if (encoding.empty()) {
+    // The oldest form: one <tile gid="..."/> element per tile.
+    std::vector<std::uint32_t> ids;
+    for (const pugi::xml_node tile : element.children("tile")) {
+      if (ids.size() == count) break;
+      const long long gid = integerAttribute(tile, "gid").value_or(0);
+      ids.push_back(gid < 0 || gid > 0xFFFFFFFFLL ? 0u : static_cast<std::uint32_t>(gid));
+    }
+    if (ids.size() != count || std::distance(element.children("tile").begin(), element.children("tile").end()) !=
+                                   static_cast<std::ptrdiff_t>(count)) {
+      context.fail(TileMapErrorCode::BadData, where + ": the data holds a different number of tiles than " +
+                                                  std::to_string(count));
+      return std::nullopt;
+    }
+    return ids;
+  }
+  tilemap_detail::DecodedLayerData decoded =
+      tilemap_detail::decodeLayerData(element.text().get(), encoding, compression, count);
+  if (decoded.error.code != TileMapErrorCode::None) {
+    context.fail(decoded.error.code, where + ": " + decoded.error.message);
+    return std::nullopt;
+  }
+  return std::move(decoded.gids);
+}
+
+void fill(TileGrid& grid, int x0, int y0, int width, const std::vector<std::uint32_t>& ids) {
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] != 0)
+      grid.set(x0 + static_cast<int>(i % width), y0 + static_cast<int>(i / width), TileCell::fromRaw(ids[i]));
+}
+
+bool readTileData(const pugi::xml_node& element, Layer& layer, const TileMap& map, LoadContext& context) {
+  const pugi::xml_node data = element.child("data");
+  const std::string where = layerLabel(layer);
+  const std::string_view encoding = data.attribute("encoding").value();
+  const std::string_view compression = data.attribute("compression").value();
+  const int width = intOr(element, "width", map.width);
+  const int height = intOr(element, "height", map.height);
+
+  if (!data.child("chunk")) {
+    if (!withinLimit(width, height, context))
+      return context.fail(TileMapErrorCode::TooLarge, where + ": size " + std::to_string(width) + " x " +
+                                                          std::to_string(height) + " is out of range");
+    layer.tiles = TileGrid(0, 0, width, height);
+    if (!data) return true;  // the editor writes no data for a layer of an infinite map that is empty
+    const auto ids = readIds(data, encoding, compression, std::size_t(width) * height, where, context);
+    if (!ids) return false;
+    fill(layer.tiles, 0, 0, width, *ids);
+    return true;
+  }
+
+  // Infinite maps: chunks anywhere, negative coordinates included.
+  long long minX = LLONG_MAX, minY = LLONG_MAX, maxX = LLONG_MIN, maxY = LLONG_MIN;
+  std::vector<TileChunk> chunks;
+  for (const pugi::xml_node chunk : data.children("chunk")) {
+    const std::optional<long long> x = integerAttribute(chunk, "x"), y = integerAttribute(chunk, "y");
+    const std::optional<int> w = positiveDimension(chunk, "width"), h = positiveDimension(chunk, "height");
+    if (!x || !y || !w || !h || *x < INT_MIN / 4 || *x > INT_MAX / 4 || *y < INT_MIN / 4 || *y > INT_MAX / 4)
+      return context.fail(TileMapErrorCode::BadData, where + ": a chunk without a valid position and size");
+    chunks.push_back({int(*x), int(*y), *w, *h});
+    minX = std::min(minX, *x), minY = std::min(minY, *y);
+    maxX = std::max(maxX, *x + *w), maxY = std::max(maxY, *y + *h);
+  }
+  if (!withinLimit(maxX - minX, maxY - minY, context))
+    return context.fail(TileMapErrorCode::TooLarge, where + ": its chunks span too large an area");
+  layer.tiles = TileGrid(int(minX), int(minY), int(maxX - minX), int(maxY - minY));
+  std::size_t index = 0;
+  for (const pugi::xml_node chunk : data.children("chunk")) {
+    const TileChunk& box = chunks[index++];
+    const std::string chunkWhere = where + " chunk (" + std::to_string(box.x) + ", " + std::to_string(box.y) + ")";
+    const auto ids = readIds(chunk, encoding, compression, std::size_t(box.width) * box.height, chunkWhere, context);
+    if (!ids) return false;
+    fill(layer.tiles, box.x, box.y, box.width, *ids);
+  }
+  layer.tiles.chunks = std::move(chunks);
+  return true;
+}
+
+bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context, std::vector<Layer>& into,
+                int depth);
+
+bool readLayer(const pugi::xml_node& element, TileMap& map, LoadContext& context, Layer& layer, int depth) {
+  const std::string_view tag = element.name();
+  layer.id = intOr(element, "id", 0);
+  layer.name = element.attribute("name").value();
+  layer.className = element.attribute("class").value();
+  layer.visible = flagOr(element, "visible", true);
+  layer.opacity = static_cast<float>(std::clamp(numberOr(element, "opacity", 1.0), 0.0, 1.0));
+  layer.offset = {float(numberOr(element, "offsetx", 0)), float(numberOr(element, "offsety", 0))};
+  layer.parallax = {float(numberOr(element, "parallaxx", 1)), float(numberOr(element, "parallaxy", 1))};
+  layer.tintColor = element.attribute("tintcolor").value();
+  layer.properties = tilemap_detail::readProperties(element);
+
+  if (tag == "layer") {
+    layer.kind = LayerKind::Tiles;
+    return readTileData(element, layer, map, context);
+  }
+  if (tag == "objectgroup") {
+    layer.kind = LayerKind::Objects;
+    layer.drawOrder = element.attribute("draworder").as_string("topdown");
+    layer.color = element.attribute("color").value();
+    for (const pugi::xml_node objectElement : element.children("object")) {
+      MapObject object;
+      if (!tilemap_detail::readObject(objectElement, context, map, object)) return false;
+      layer.objects.push_back(std::move(object));
+    }
+    return true;
+  }
+  if (tag == "imagelayer") {
+    layer.kind = LayerKind::Image;
+    layer.image = tilemap_detail::readImage(element);
+    layer.repeatX = flagOr(element, "repeatx", false);
+    layer.repeatY = flagOr(element, "repeaty", false);
+    return true;
+  }
+  layer.kind = LayerKind::Group;
+  return readLayers(element, map, context, layer.layers, depth + 1);
+}
+
+bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context, std::vector<Layer>& into,
+                int depth) {
+  // Groups nest; a document that nests them absurdly deep is not a map.
+  if (depth > 64) return context.fail(TileMapErrorCode::NotAMap, "layer groups nest too deeply");
+  for (const pugi::xml_node element : parent.children()) {
+    const std::string_view tag = element.name();
+    if (tag != "layer" && tag != "objectgroup" && tag != "imagelayer" && tag != "group") continue;
+    Layer layer;
+    if (!readLayer(element, map, context, layer, depth)) return false;
+    into.push_back(std::move(layer));
+  }
+  return true;
+}
+
+bool knownGid(const TileMap& map, std::uint32_t gid) {
+  const Tileset* tileset = map.tilesetOf(gid);
+  return tileset && gid < tileset->endGid();
+}
+
+bool checkGids(const std::vector<Layer>& layers, const TileMap& map, LoadContext& context) {
+  for (const Layer& layer : layers) {
+    const TileGrid& grid = layer.tiles;
+    const std::vector<TileCell>& cells = grid.cells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].gid == 0 || knownGid(map, cells[i].gid)) continue;
+      const int x = grid.originX() + int(i % grid.width()), y = grid.originY() + int(i / grid.width());
+      return context.fail(TileMapErrorCode::GidOutOfRange,
+                          layerLabel(layer) + ": tile (" + std::to_string(x) + ", " + std::to_string(y) +
+                              ") has id " + std::to_string(cells[i].gid) + ", beyond every tileset");
+    }
+    for (const MapObject& object : layer.objects)
+      if (object.shape == MapObjectShape::Tile && object.gid != 0 && !knownGid(map, object.gid))
+        return context.fail(TileMapErrorCode::GidOutOfRange, layerLabel(layer) + ": object " +
+                                                                 std::to_string(object.id) + " has tile id " +
+                                                                 std::to_string(object.gid) + ", beyond every tileset");
+    if (!checkGids(layer.layers, map, context)) return false;
+  }
+  return true;
+}
+
+std::size_t lineOfOffset(std::string_view text, std::ptrdiff_t offset) {
+  offset = std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size()));
+  return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
+  TileMapLoadResult result;
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+  if (!parsed) {
+    result.error = {TileMapErrorCode::NotXml, std::string("not XML: ") + parsed.description() + " at line " +
+                                                  std::to_string(lineOfOffset(text, parsed.offset))};
+    return result;
+  }
+  const pugi::xml_node root = document.child("map");
+  if (!root) {
+    result.error = {TileMapErrorCode::NotAMap, "the document has no <map> element"};
+    return result;
+  }
+  TileMap map;
+  const std::optional<int> width = positiveDimension(root, "width"), height = positiveDimension(root, "height");
+  const std::optional<int> tileWidth = positiveDimension(root, "tilewidth"),
+                           tileHeight = positiveDimension(root, "tileheight");
+  if (!width || !height || !tileWidth || !tileHeight) {
+    result.error = {TileMapErrorCode::NotAMap, "<map> needs positive width, height, tilewidth and tileheight"};
+    return result;
+  }
+  if (!withinLimit(*width, *height, context)) {
+    result.error = {TileMapErrorCode::TooLarge, "the map's size is out of range"};
+    return result;
+  }
+  map.width = *width, map.height = *height, map.tileWidth = *tileWidth, map.tileHeight = *tileHeight;
+  map.version = root.attribute("version").value();
+  map.tiledVersion = root.attribute("tiledversion").value();
+  map.className = root.attribute("class").value();
+  map.orientation = root.attribute("orientation").as_string("orthogonal");
+  map.renderOrder = root.attribute("renderorder").as_string("right-down");
+  map.hexSideLength = intOr(root, "hexsidelength", 0);
+  map.staggerAxis = root.attribute("staggeraxis").value();
+  map.staggerIndex = root.attribute("staggerindex").value();
+  map.infinite = flagOr(root, "infinite", false);
+  map.backgroundColor = root.attribute("backgroundcolor").value();
+  map.nextLayerId = intOr(root, "nextlayerid", 0);
+  map.nextObjectId = intOr(root, "nextobjectid", 0);
+  map.compressionLevel = intOr(root, "compressionlevel", -1);
+  map.properties = tilemap_detail::readProperties(root);
+
+  for (const pugi::xml_node element : root.children("tileset")) {
+    Tileset tileset;
+    if (!tilemap_detail::readTileset(element, context, tileset)) break;
+    map.tilesets.push_back(std::move(tileset));
+  }
+  if (!context.failed()) readLayers(root, map, context, map.layers, 0);
+  std::stable_sort(map.tilesets.begin(), map.tilesets.end(),
+                   [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
+  if (!context.failed()) checkGids(map.layers, map, context);
+  if (context.failed()) {
+    result.error = context.error();
+    return result;
+  }
+  map.indexTileProperties();
+  result.map = std::move(map);
+  return result;
+}
+
+}  // namespace
+
+TileMapLoadResult loadTileMapFile(const std::filesystem::path& path, TileMapLoadOptions options) {
+  LoadContext context(std::move(options), path.parent_path());
+  const std::optional<std::string> text = context.options().readFile(path);
+  if (!text) {
+    TileMapLoadResult result;
+    result.error = {TileMapErrorCode::MissingFile, "can't read \"" + path.string() + "\""};
+    return result;
+  }
+  return parseMap(*text, context);
+}
+
+TileMapLoadResult loadTileMapText(std::string_view text, const std::filesystem::path& resourceFolder,
+                                  TileMapLoadOptions options) {
+  if (!options.confineTo) options.confineTo = resourceFolder;
+  LoadContext context(std::move(options), resourceFolder);
+  return parseMap(text, context);
+}
+
+std::string_view tileMapErrorName(TileMapErrorCode code) {
+  switch (code) {
+    case TileMapErrorCode::None: return "none";
+    case TileMapErrorCode::NotXml: return "not XML";
+    case TileMapErrorCode::NotAMap: return "not a map";
+    case TileMapErrorCode::UnknownEncoding: return "unknown encoding";
+    case TileMapErrorCode::UnknownCompression: return "unknown compression";
+    case TileMapErrorCode::BadData: return "bad layer data";
+    case TileMapErrorCode::TooLarge: return "too large";
+    case TileMapErrorCode::GidOutOfRange: return "tile id out of range";
+    case TileMapErrorCode::MissingFile: return "missing file";
+    case TileMapErrorCode::PathOutsideFolder: return "path outside the resource folder";
+    case TileMapErrorCode::BadTileset: return "bad tileset";
+    case TileMapErrorCode::BadTemplate: return "bad template";
+  }
+  return "unknown";
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include <algorithm>
+
+#include "engine/tilemap/LoadContext.h"
+
+namespace engine::tilemap_detail {
+namespace {
+
+// The editor leaves out tilecount in old files; the image says how many.
+int tilesFromImage(const Tileset& tileset) {
+  if (!tileset.image || tileset.tileWidth <= 0 || tileset.tileHeight <= 0) return 0;
+  const auto fit = [&](int extent, int tile) {
+    const int usable = extent - 2 * tileset.margin + tileset.spacing;
+    return std::max(0, usable / (tile + tileset.spacing));
+  };
+  return fit(tileset.image->width, tileset.tileWidth) * fit(tileset.image->height, tileset.tileHeight);
+}
+
+bool readTilesetBody(const pugi::xml_node& element, LoadContext& context, Tileset& tileset,
+                     const std::string& where) {
+  tileset.name = element.attribute("name").value();
+  tileset.className = element.attribute("class").value();
+  tileset.tileWidth = intOr(element, "tilewidth", 0);
+  tileset.tileHeight = intOr(element, "tileheight", 0);
+  if (tileset.tileWidth <= 0 || tileset.tileHeight <= 0)
+    return context.fail(TileMapErrorCode::BadTileset, where + ": tileset \"" + tileset.name +
+                                                          "\" needs a positive tilewidth and tileheight");
+  tileset.spacing = std::max(0, intOr(element, "spacing", 0));
+  tileset.margin = std::max(0, intOr(element, "margin", 0));
+  tileset.image = readImage(element);
+  tileset.tileCount = std::max(0, intOr(element, "tilecount", tilesFromImage(tileset)));
+  tileset.columns = std::max(0, intOr(element, "columns", 0));
+  if (tileset.columns == 0 && tileset.image && tileset.tileWidth + tileset.spacing > 0)
+    tileset.columns = std::max(0, (tileset.image->width - 2 * tileset.margin + tileset.spacing) /
+                                      (tileset.tileWidth + tileset.spacing));
+  if (const pugi::xml_node offset = element.child("tileoffset"))
+    tileset.tileOffset = {float(numberOr(offset, "x", 0)), float(numberOr(offset, "y", 0))};
+  tileset.properties = readProperties(element);
+  for (const pugi::xml_node tileElement : element.children("tile")) {
+    TilesetTile tile;
+    const std::optional<long long> id = integerAttribute(tileElement, "id");
+    if (!id || *id < 0 || *id >= 0x0FFFFFFF)
+      return context.fail(TileMapErrorCode::BadTileset,
+                          where + ": a tile of tileset \"" + tileset.name + "\" has no valid id");
+    tile.id = static_cast<int>(*id);
+    tile.className = tileElement.attribute("class") ? tileElement.attribute("class").value()
+                                                    : tileElement.attribute("type").value();
+    tile.properties = readProperties(tileElement);
+    tile.image = readImage(tileElement);
+    tileset.tiles.push_back(std::move(tile));
+  }
+  std::stable_sort(tileset.tiles.begin(), tileset.tiles.end(),
+                   [](const TilesetTile& a, const TilesetTile& b) { return a.id < b.id; });
+  return true;
+}
+
+}  // namespace
+
+bool readExternalTileset(const std::string& source, const std::filesystem::path& folder,
+                         LoadContext& context, Tileset& tileset) {
+  tileset.source = source;
+  std::filesystem::path resolved;
+  const std::optional<std::string> text = context.readReferenced(source, folder, resolved);
+  if (!text) return false;
+  pugi::xml_document document;
+  if (!document.load_buffer(text->data(), text->size()))
+    return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" is not XML");
+  const pugi::xml_node root = document.child("tileset");
+  if (!root) return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" holds no tileset");
+  context.tilesetFirstGids.emplace(resolved, tileset.firstGid);
+  return readTilesetBody(root, context, tileset, source);
+}
+
+bool readTileset(const pugi::xml_node& element, LoadContext& context, Tileset& tileset) {
+  const std::optional<long long> firstGid = integerAttribute(element, "firstgid");
+  if (!firstGid || *firstGid < 1 || *firstGid >= 0x0FFFFFFF)
+    return context.fail(TileMapErrorCode::BadTileset, "a tileset needs a firstgid of 1 or more");
+  tileset.firstGid = static_cast<std::uint32_t>(*firstGid);
+  const std::string source = element.attribute("source").value();
+  if (source.empty()) return readTilesetBody(element, context, tileset, "map");
+  return readExternalTileset(source, context.mapFolder(), context, tileset);
+}
+
+}  // namespace engine::tilemap_detail

@@ -1,0 +1,128 @@
+// Sloped blocks are right triangles from a start tile at the top of the
+// slope to an end tile at its bottom; the path between them depends on the
+// slope (1:1, 1:2 or 2:1, falling left or right). Complex blocks are
+// octagons spanned by two corner tiles, and diamonds found on the 45-degree
+// path.
+
+#include <array>
+#include <numbers>
+#include <optional>
+#include <string_view>
+
+#include "stage/StageTile.h"
+#include "stage/Tiled2stage.h"
+
+using stage_detail::StageTile;
+
+namespace {
+
+struct SlopeVariant {
+  std::string_view start;
+  std::string_view end;
+  bool leftward;       // falls to the left: starts at the top-right corner
+  // How far step k of the path has gone: 2 means k tiles, 1 means ⌊k ÷ 2⌋.
+  int columnsPerStep;
+  int rowsPerStep;
+  bool endInEdge2Too;  // only the 45-degree variants look at "edge2"
+};
+
+constexpr std::array<SlopeVariant, 6> kSlopes = {{
+    {"TOP_RIGHT_45", "BOTTOM_LEFT_45", true, 2, 2, true},
+    {"TOP_LEFT_45", "BOTTOM_RIGHT_45", false, 2, 2, true},
+    {"TOP_RIGHT_30", "BOTTOM_LEFT_30", true, 2, 1, false},
+    {"TOP_LEFT_30", "BOTTOM_RIGHT_30", false, 2, 1, false},
+    {"TOP_RIGHT_60", "BOTTOM_LEFT_60", true, 1, 2, false},
+    {"TOP_LEFT_60", "BOTTOM_RIGHT_60", false, 1, 2, false},
+}};
+
+const SlopeVariant* slopeStartingWith(std::string_view edge) {
+  for (const SlopeVariant& variant : kSlopes)
+    if (variant.start == edge) return &variant;
+  return nullptr;
+}
+
+int advance(int k, int perStep) { return perStep == 2 ? k : k / 2; }
+
+// Walks the variant's path from (x, y) and returns the end tile, if any.
+std::optional<StageTile> findEnd(const engine::TileMap& map, const engine::Layer& layer, int x, int y,
+                                 const SlopeVariant& variant) {
+  for (int k = 0;; ++k) {
+    const int column = variant.leftward ? x - advance(k, variant.columnsPerStep) : x + advance(k, variant.columnsPerStep);
+    const int row = y + advance(k, variant.rowsPerStep);
+    // Leftward paths stop before column 0, as the designers' maps expect.
+    if (variant.leftward ? !(column > 0 && row < map.height) : !(row < map.height && column < map.width))
+      return std::nullopt;
+    const StageTile tile(map, layer, column, row);
+    if (!tile.counts()) continue;
+    if (tile.text("edge") == variant.end || (variant.endInEdge2Too && tile.text("edge2") == variant.end))
+      return tile;
+  }
+}
+
+}  // namespace
+
+void Tiled2stage::makeTriangleBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+  const StageTile start(map, layer, x, y);
+  const std::string_view line = start.text("line");
+  const SlopeVariant* variant = slopeStartingWith(start.text("edge"));
+  if ((line != "OVER" && line != "UNDER") || !variant) return;
+
+  DataManager::block block;
+  block.type = setBlockType(start.integer("object"));
+  const DataManager::Point v0{variant->leftward ? start.right() : start.left(), start.top()};
+  block.vertices.push_back(v0);
+  const std::optional<StageTile> end = findEnd(map, layer, x, y, *variant);
+  if (!end) return;
+
+  const std::string_view endLine = end->text("line");
+  if (variant->leftward) {
+    if (endLine == "UNDER") block.vertices.push_back({v0.x, end->bottom()});
+    block.vertices.push_back({end->left(), end->bottom()});
+    if (endLine == "OVER") block.vertices.push_back({end->left(), v0.y});
+  } else {
+    if (endLine == "OVER") block.vertices.push_back({end->right(), v0.y});
+    block.vertices.push_back({end->right(), end->bottom()});
+    if (endLine == "UNDER") block.vertices.push_back({v0.x, end->bottom()});
+  }
+  blocks.push_back(calcLocalVertices(std::move(block)));
+}
+
+void Tiled2stage::makeComplexBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+  const StageTile tile(map, layer, x, y);
+
+  if (tile.text("edge") == "TOP_LEFT_CORNER") {
+    DataManager::block block;
+    block.type = setBlockType(tile.integer("object"));
+    block.vertices.push_back({tile.left(), tile.center().y});
+    blocks.push_back(std::move(block));
+  }
+
+  if (tile.hasRole("TOP_RIGHT_CORNER") && !blocks.empty() && !blocks.back().vertices.empty()) {
+    DataManager::block& last = blocks.back();
+    const DataManager::Point p0 = last.vertices.front();
+    const DataManager::Point right{tile.right(), tile.center().y};
+    const DataManager::Point middle{(p0.x + right.x) / 2, p0.y};
+    const float radius = middle.x - p0.x;
+    last.center = middle;
+    last.localVertices.clear();
+    // The angle steps down from π in double precision and is narrowed
+    // before each use, which fixes the corners to the last bit.
+    float theta = std::numbers::pi_v<float>;
+    for (int corner = 0; corner < 8; ++corner) {
+      last.localVertices.push_back(rotateVec2({radius, 0}, theta));
+      theta = static_cast<float>(double(theta) - std::numbers::pi / 4);
+    }
+    for (int corner = 1; corner < 8; ++corner) last.vertices.push_back(last.localVertices[corner] + middle);
+  }
+
+  if (tile.text("edge") == "TOP_RIGHT_45") {
+    const DataManager::Point v0{tile.right(), tile.top()};
+    const std::optional<StageTile> end = findEnd(map, layer, x, y, kSlopes[0]);
+    if (!end) return;
+    const DataManager::Point p = end->position();
+    DataManager::block block;
+    block.type = setBlockType(tile.integer("object"));
+    block.vertices = {v0, {2 * v0.x - p.x, p.y}, {v0.x, 2 * p.y - v0.y}, p};
+    blocks.push_back(calcLocalVertices(std::move(block)));
+  }
+}
