@@ -1,5 +1,7 @@
 #include "engine/render/ConvexClipping.h"
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -45,6 +47,36 @@ bool hasArea(const ClipPolygon& polygon) {
   return twiceArea > 1e-6f || twiceArea < -1e-6f;
 }
 
+// A corner of one piece that lies inside an edge of another is added to
+// that edge, so that neighbouring pieces meet corner to corner: rasterizers
+// are watertight only along edges whose end points agree.
+void removeTJunctions(std::vector<ClipPolygon>& pieces) {
+  constexpr float kTolerance = 1e-3f;
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    ClipPolygon& piece = pieces[p];
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const ClipVertex a = piece[i];
+      const ClipVertex b = piece[(i + 1) % piece.size()];
+      const Vec2 edge = b.position - a.position;
+      const float lengthSquared = edge.dot(edge);
+      if (lengthSquared <= 0) continue;
+      float bestT = 1;
+      for (std::size_t q = 0; q < pieces.size(); ++q) {
+        if (q == p) continue;
+        for (const ClipVertex& corner : pieces[q]) {
+          const Vec2 offset = corner.position - a.position;
+          const float t = offset.dot(edge) / lengthSquared;
+          if (t <= kTolerance || t >= 1 - kTolerance || t >= bestT) continue;
+          const float distance = std::fabs(edge.cross(offset)) / std::sqrt(lengthSquared);
+          if (distance < kTolerance) bestT = t;
+        }
+      }
+      // Split at the nearest such corner; the loop then looks at the rest.
+      if (bestT < 1) piece.insert(piece.begin() + static_cast<long>(i) + 1, lerp(a, b, bestT));
+    }
+  }
+}
+
 }  // namespace
 
 void clipConvexPiece(const ClipPolygon& piece, const std::vector<Vec2>& stencil, bool inverted,
@@ -65,13 +97,16 @@ void clipConvexPiece(const ClipPolygon& piece, const std::vector<Vec2>& stencil,
   }
   // Outside = for each edge i, the part beyond edge i that is inside all
   // the edges before it: disjoint convex pieces.
+  std::vector<ClipPolygon> pieces;
   ClipPolygon remaining = piece;
   for (std::size_t i = 0; i < n && remaining.size() >= 3; ++i) {
     const Vec2 a = stencil[i], b = stencil[(i + 1) % n];
     ClipPolygon beyond = clipHalfPlane(remaining, a, b, -winding);
-    if (hasArea(beyond)) out.push_back(std::move(beyond));
+    if (hasArea(beyond)) pieces.push_back(std::move(beyond));
     remaining = clipHalfPlane(remaining, a, b, winding);
   }
+  removeTJunctions(pieces);
+  for (auto& outside : pieces) out.push_back(std::move(outside));
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -48,42 +50,46 @@ void RenderContext::drawTriangles(const Texture* texture, std::span<const Vertex
 
 void RenderContext::drawQuad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], Color4 color,
                              BlendMode blend) {
-  const Vertex vertices[4] = {{corners[0], color, uvs[0]},
-                              {corners[1], color, uvs[1]},
-                              {corners[2], color, uvs[2]},
-                              {corners[3], color, uvs[3]}};
-  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  drawTriangles(texture, vertices, kIndices, blend);
+  prepareBatch(texture, blend);
+  ClipPolygon quad;
+  for (int i = 0; i < 4; ++i) quad.push_back(toClip(Vertex{corners[i], color, uvs[i]}));
+  appendConvex(std::move(quad));
 }
 
 void RenderContext::drawConvexPolygon(std::span<const Vec2> points, Color4 color) {
   if (points.size() < 3) return;
   prepareBatch(nullptr, BlendMode::Alpha);
-  const Vertex first{points[0], color, {}};
-  for (std::size_t i = 1; i + 1 < points.size(); ++i)
-    appendTriangle(first, Vertex{points[i], color, {}}, Vertex{points[i + 1], color, {}});
+  ClipPolygon polygon;
+  polygon.reserve(points.size());
+  for (const Vec2& point : points) polygon.push_back(toClip(Vertex{point, color, {}}));
+  appendConvex(std::move(polygon));
 }
 
 void RenderContext::appendTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  appendConvex(ClipPolygon{toClip(a), toClip(b), toClip(c)});
+}
+
+// Whole convex shapes are clipped as one polygon, so that pieces share exact
+// edges and the rasterizer leaves no seams between them.
+void RenderContext::appendConvex(ClipPolygon polygon) {
   if (clips_.empty()) {
-    const ClipVertex corners[3] = {toClip(a), toClip(b), toClip(c)};
-    appendMapped(corners, 3);
+    appendMapped(polygon.data(), polygon.size());
     return;
   }
-  std::vector<ClipPolygon> pieces{ClipPolygon{toClip(a), toClip(b), toClip(c)}};
+  std::vector<ClipPolygon> pieces{std::move(polygon)};
   for (const ClipRegion& region : clips_) {
     std::vector<ClipPolygon> next;
     if (region.inverted) {
       // Outside every polygon: cut the pieces by each in turn.
       next = std::move(pieces);
-      for (const auto& polygon : region.polygons) {
+      for (const auto& stencil : region.polygons) {
         std::vector<ClipPolygon> cut;
-        for (const auto& piece : next) clipConvexPiece(piece, polygon, true, cut);
+        for (const auto& piece : next) clipConvexPiece(piece, stencil, true, cut);
         next = std::move(cut);
       }
     } else {
       for (const auto& piece : pieces)
-        for (const auto& polygon : region.polygons) clipConvexPiece(piece, polygon, false, next);
+        for (const auto& stencil : region.polygons) clipConvexPiece(piece, stencil, false, next);
     }
     pieces = std::move(next);
     if (pieces.empty()) return;
@@ -96,8 +102,11 @@ void RenderContext::appendMapped(const ClipVertex* corners, std::size_t count) {
   const int base = static_cast<int>(colors_.size());
   for (std::size_t i = 0; i < count; ++i) {
     const ClipVertex& v = corners[i];
-    positions_.push_back(mapping_.originPixels.x + v.position.x * mapping_.scale);
-    positions_.push_back(mapping_.heightPixels - (mapping_.originPixels.y + v.position.y * mapping_.scale));
+    // Whole pixels: SDL's software rasterizer truncates a triangle's bounding
+    // box and loses the last row or column of shapes that start between
+    // pixels.
+    positions_.push_back(std::round(mapping_.originPixels.x + v.position.x * mapping_.scale));
+    positions_.push_back(std::round(mapping_.heightPixels - (mapping_.originPixels.y + v.position.y * mapping_.scale)));
     auto channel = [](float value) { return static_cast<Uint8>(value <= 0 ? 0 : value >= 1 ? 255 : value * 255.0f + 0.5f); };
     colors_.push_back(Color4(channel(v.r), channel(v.g), channel(v.b), channel(v.a)));
     uvs_.push_back(v.uv.x);

@@ -72,6 +72,7 @@ class RenderContext {
     bool inverted;
   };
   void appendTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  void appendConvex(ClipPolygon polygon);
   void appendMapped(const ClipVertex* corners, std::size_t count);
   void prepareBatch(const Texture* texture, BlendMode blend);
 

@@ -30,12 +30,19 @@ std::vector<Vec2> transformed(const Transform2D& world, const std::vector<Vec2>&
   return out;
 }
 
-// A thick line as a quad, in world units.
-void drawThickLine(RenderContext& context, Vec2 a, Vec2 b, float halfWidth, Color4 color) {
-  const Vec2 along = b - a;
+// A thick line as a quad, in world units; square caps (extended by the
+// half width) close the corners of outlines.
+void drawThickLine(RenderContext& context, Vec2 a, Vec2 b, float halfWidth, Color4 color, bool squareCaps = false) {
+  Vec2 along = b - a;
   const float length = along.length();
   if (length <= 0 || halfWidth <= 0) return;
-  const Vec2 normal = Vec2(-along.y, along.x) * (halfWidth / length);
+  if (squareCaps) {
+    const Vec2 extension = along * (halfWidth / length);
+    a -= extension;
+    b += extension;
+    along = b - a;
+  }
+  const Vec2 normal = Vec2(-along.y, along.x) * (halfWidth / along.length());
   const Vec2 quad[4] = {a - normal, b - normal, b + normal, a + normal};
   context.drawConvexPolygon(quad, color);
 }
@@ -68,7 +75,7 @@ void ShapeNode::draw(RenderContext& context, const Transform2D& world, float opa
         if (shape.width > 0 && shape.border.a > 0)
           for (std::size_t i = 0; i < points.size(); ++i)
             drawThickLine(context, points[i], points[(i + 1) % points.size()], shape.width * widthScale,
-                          faded(shape.border, opacity));
+                          faded(shape.border, opacity), true);
         break;
       }
       case Kind::Segment: {

@@ -1,0 +1,84 @@
+#include "HostOptions.h"
+
+#include <charconv>
+
+namespace host {
+namespace {
+
+template <class Integer>
+bool parseWhole(const std::string& text, Integer& out) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, out);
+  return error == std::errc() && stop == end;
+}
+
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+  const auto cross = text.find('x');
+  if (cross == std::string::npos) return false;
+  return parseWhole(text.substr(0, cross), width) && parseWhole(text.substr(cross + 1), height) && width > 0 &&
+         height > 0 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
+std::string hostUsage() {
+  return "usage: cleavix [options]\n"
+         "  --headless          no window and no audio device\n"
+         "  --frames N          exit with status 0 after N frames\n"
+         "  --window WxH        screen size in pixels (default 640x1136)\n"
+         "  --script FILE       input by frame number (see the README)\n"
+         "  --trace FILE        one JSON object per line for what happened\n"
+         "  --data-dir DIR      the writable directory (database, user defaults)\n"
+         "  --resources DIR     the resource folder (default: the build's)\n"
+         "  --master-url URL    the master-data server (default: a built-in loopback server)\n"
+         "  --network on|off    what the activity answers for the network state\n"
+         "  --seed N            seed of the game's random generator\n"
+         "  --demo              the engine's demonstration scene instead of the game\n"
+         "  --help              this text\n";
+}
+
+ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions parsed;
+  HostOptions& options = parsed.options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& flag = arguments[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) {
+        parsed.error = flag + " needs a value";
+        return false;
+      }
+      out = arguments[++i];
+      return true;
+    };
+    std::string text;
+    if (flag == "--headless") options.headless = true;
+    else if (flag == "--demo") options.demo = true;
+    else if (flag == "--help" || flag == "-h") options.help = true;
+    else if (flag == "--frames") {
+      std::int64_t frames = 0;
+      if (!value(text)) break;
+      if (!parseWhole(text, frames) || frames < 0) { parsed.error = "--frames needs a whole number ≥ 0"; break; }
+      options.frames = frames;
+    } else if (flag == "--window") {
+      if (!value(text)) break;
+      if (!parseWindowSize(text, options.windowWidth, options.windowHeight)) { parsed.error = "--window needs WxH, such as 640x1136"; break; }
+    } else if (flag == "--seed") {
+      long seed = 0;
+      if (!value(text)) break;
+      if (!parseWhole(text, seed)) { parsed.error = "--seed needs a whole number"; break; }
+      options.seed = seed;
+    } else if (flag == "--network") {
+      if (!value(text)) break;
+      if (text != "on" && text != "off" && text != "auto") { parsed.error = "--network takes on, off or auto"; break; }
+      options.network = text;
+    } else if (flag == "--script") { if (!value(options.scriptPath)) break; }
+    else if (flag == "--trace") { if (!value(options.tracePath)) break; }
+    else if (flag == "--data-dir") { if (!value(options.dataDirectory)) break; }
+    else if (flag == "--resources") { if (!value(options.resourceDirectory)) break; }
+    else if (flag == "--master-url") { if (!value(options.masterUrl)) break; }
+    else { parsed.error = "unknown option " + flag; break; }
+  }
+  return parsed;
+}
+
+}  // namespace host
