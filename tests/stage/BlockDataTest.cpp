@@ -1,0 +1,217 @@
+// The blocks of the stage maps: rectangles, slopes, octagons, diamonds and
+// object-layer blocks, one small fixture per case.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "StageFixtures.h"
+#include "stage/Tiled2stage.h"
+
+namespace {
+
+using Point = DataManager::Point;
+
+struct ExpectedBlock {
+  DataManager::Object type;
+  std::vector<Point> vertices;
+};
+
+struct BlockCase {
+  const char* fixture;
+  std::vector<ExpectedBlock> blocks;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.fixture; }
+
+constexpr auto kCrushable = DataManager::kObjectSliceableCrushableBlock;
+constexpr auto kSliceable = DataManager::kObjectSliceableBlock;
+constexpr auto kUnsliceable = DataManager::kObjectUnSliceableBlock;
+constexpr auto kNoKind = DataManager::Object{};
+
+const BlockCase kCases[] = {
+    // A rectangle from (2, 3) to (4, 5) on a 10 x 8 map of 40-point tiles.
+    {"rectangle", {{kCrushable, {{80, 200}, {200, 200}, {200, 80}, {80, 80}}}}},
+    // One tile high: the top-right tile is also the bottom-right one.
+    {"one-tile-high", {{kSliceable, {{40, 280}, {160, 280}, {160, 240}, {40, 240}}}}},
+    {"floor-object", {{DataManager::kObjectFloor, {{0, 20}, {400, 20}, {400, 0}, {0, 0}}}}},
+    {"empty", {}},
+    // An "object" value without a kind keeps the block, with kind 0.
+    {"no-kind", {{kNoKind, {{40, 280}, {160, 280}, {160, 240}, {40, 240}}}}},
+    // Tile blocks row by row from the top, then walls, then floors.
+    {"creation-order",
+     {{kSliceable, {{240, 280}, {320, 280}, {320, 240}, {240, 240}}},
+      {kCrushable, {{40, 240}, {120, 240}, {120, 200}, {40, 200}}},
+      {DataManager::kObjectWall, {{0, 320}, {20, 320}, {20, 20}, {0, 20}}},
+      {DataManager::kObjectWall, {{380, 320}, {400, 320}, {400, 20}, {380, 20}}},
+      {DataManager::kObjectFloor, {{0, 20}, {400, 20}, {400, 0}, {0, 0}}}}},
+    // Corners without partners are left out instead of reaching the world
+    // as a point or a segment.
+    {"unfinished-outlines", {}},
+    {"slope-45-under", {{kSliceable, {{240, 240}, {240, 200}, {200, 200}}}}},
+    {"slope-45-over", {{kSliceable, {{240, 240}, {200, 200}, {200, 240}}}}},
+    {"slope-30-right", {{kCrushable, {{80, 280}, {240, 200}, {80, 200}}}}},
+    {"slope-60-left", {{kUnsliceable, {{280, 320}, {200, 160}, {200, 320}}}}},
+    {"slope-45-right-textured", {{kSliceable, {{80, 280}, {160, 280}, {160, 200}}}}},
+    {"slope-45-first-column", {}},
+    // The end tile lies left of the start in the same row, so it has been
+    // read already; the triangle must still pair with it, not with the
+    // decoy end tile further down the path.
+    {"slope-30-one-row-left", {{kCrushable, {{200, 240}, {200, 200}, {120, 200}}}}},
+    // An end tile whose "line" is neither OVER nor UNDER gives no block.
+    {"slope-end-bad-line", {}},
+    {"octagon",
+     {{kCrushable,
+       {{40, 140}, {57.57f, 182.43f}, {100, 200}, {142.43f, 182.43f}, {160, 140}, {142.43f, 97.57f}, {100, 80},
+        {57.57f, 97.57f}}}}},
+    {"diamond", {{kCrushable, {{200, 240}, {280, 160}, {200, 80}, {120, 160}}}}},
+    {"layers-removed",
+     {{kCrushable, {{40, 280}, {120, 280}, {120, 240}, {40, 240}}},
+      {kCrushable, {{280, 240}, {360, 160}, {280, 80}, {200, 160}}},
+      {kCrushable, {{240, 120}, {240, 40}, {160, 40}}}}},
+};
+
+class BlockDataTest : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockDataTest, ProducesTheOutlines) {
+  const BlockCase& c = GetParam();
+  engine::TileMap map = loadStageFixture(c.fixture);
+  const Tiled2stage::BlockList blocks = Tiled2stage::makeBlockData(map);
+  ASSERT_EQ(blocks.size(), c.blocks.size());
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    SCOPED_TRACE("block " + std::to_string(b));
+    EXPECT_EQ(blocks[b].type, c.blocks[b].type);
+    ASSERT_EQ(blocks[b].vertices.size(), c.blocks[b].vertices.size());
+    ASSERT_EQ(blocks[b].localVertices.size(), blocks[b].vertices.size());
+    for (std::size_t v = 0; v < blocks[b].vertices.size(); ++v) {
+      EXPECT_NEAR(blocks[b].vertices[v].x, c.blocks[b].vertices[v].x, 0.01) << "vertex " << v;
+      EXPECT_NEAR(blocks[b].vertices[v].y, c.blocks[b].vertices[v].y, 0.01) << "vertex " << v;
+      const Point fromCentre = blocks[b].vertices[v] - blocks[b].center;
+      EXPECT_NEAR(blocks[b].localVertices[v].x, fromCentre.x, 0.01);
+      EXPECT_NEAR(blocks[b].localVertices[v].y, fromCentre.y, 0.01);
+    }
+    // Clockwise with y upwards: the signed area is negative.
+    double twiceArea = 0;
+    const auto& vs = blocks[b].vertices;
+    for (std::size_t v = 0; v < vs.size(); ++v) twiceArea += vs[v].cross(vs[(v + 1) % vs.size()]);
+    EXPECT_LT(twiceArea, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BlockDataTest, testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                           std::string name = info.param.fixture;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(BlockData, RectangleCentreAndLocalVertices) {
+  engine::TileMap map = loadStageFixture("rectangle");
+  const auto blocks = Tiled2stage::makeBlockData(map);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].center, Point(140, 140));
+  EXPECT_EQ(blocks[0].localVertices, (std::vector<Point>{{-60, 60}, {60, 60}, {60, -60}, {-60, -60}}));
+}
+
+TEST(BlockData, FloorObjectCentre) {
+  engine::TileMap map = loadStageFixture("floor-object");
+  const auto blocks = Tiled2stage::makeBlockData(map);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].center, Point(200, 10));
+}
+
+TEST(BlockData, OctagonCentreIsTheMiddleOfItsDiameter) {
+  engine::TileMap map = loadStageFixture("octagon");
+  const auto blocks = Tiled2stage::makeBlockData(map);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].center, Point(100, 140));
+  EXPECT_NEAR(blocks[0].localVertices[0].x, -60, 1e-4);
+  EXPECT_NEAR(blocks[0].localVertices[4].x, 60, 1e-4);
+}
+
+TEST(BlockData, DiamondCentre) {
+  engine::TileMap map = loadStageFixture("diamond");
+  const auto blocks = Tiled2stage::makeBlockData(map);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].center, Point(200, 160));
+}
+
+TEST(BlockData, BlockAndComplexTilesLeaveTheMapTexturedOnesStay) {
+  engine::TileMap map = loadStageFixture("layers-removed");
+  std::vector<TexturedTileBody> bodies;
+  Tiled2stage::makeBlockData(map, &bodies);
+  const engine::Layer* block = map.findLayer("block", engine::LayerKind::Tiles);
+  const engine::Layer* complex = map.findLayer("complexBlock", engine::LayerKind::Tiles);
+  const engine::Layer* texture = map.findLayer("textureBlock", engine::LayerKind::Tiles);
+  ASSERT_TRUE(block && complex && texture);
+  for (const engine::TileCell& cell : block->tiles.cells()) EXPECT_EQ(cell.gid, 0u);
+  for (const engine::TileCell& cell : complex->tiles.cells()) EXPECT_EQ(cell.gid, 0u);
+  EXPECT_EQ(texture->tiles.gidAt(0, 6), 18u) << "a PhysicsBody tile stays";
+  EXPECT_EQ(texture->tiles.gidAt(1, 6), 0u) << "a plain textured tile goes";
+  EXPECT_EQ(texture->tiles.gidAt(5, 5), 12u) << "slope tiles stay";
+  EXPECT_EQ(texture->tiles.gidAt(4, 6), 13u);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].column, 0);
+  EXPECT_EQ(bodies[0].row, 6);
+  EXPECT_EQ(bodies[0].position, Point(0, 40));
+  EXPECT_EQ(bodies[0].size, engine::Size(40, 40));
+  EXPECT_EQ(bodies[0].capsuleSize, engine::Size(41, 41));
+}
+
+TEST(BlockData, TopRightCornerWithNoBlockBeforeItIsIgnored) {
+  const engine::TileMapLoadResult loaded = engine::loadTileMapText(
+      R"(<map width="4" height="2" tilewidth="40" tileheight="40">
+           <tileset firstgid="1" source="stage-tiles.tsx"/>
+           <layer name="block" width="4" height="2"><data encoding="csv">2,0,0,0,3,0,0,0</data></layer>
+         </map>)",
+      std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures");
+  ASSERT_TRUE(loaded) << loaded.error.message;
+  engine::TileMap map = *loaded.map;
+  EXPECT_TRUE(Tiled2stage::makeBlockData(map).empty());
+}
+
+struct KindCase {
+  int value;
+  DataManager::Object kind;
+};
+
+TEST(SetBlockType, MapsTheObjectProperty) {
+  const KindCase cases[] = {{1, kCrushable},
+                            {2, kSliceable},
+                            {3, kUnsliceable},
+                            {4, DataManager::kObjectFloor},
+                            {5, kNoKind},
+                            {6, DataManager::kObjectWall},
+                            {0, kNoKind},
+                            {7, kNoKind},
+                            {-1, kNoKind}};
+  for (const KindCase& c : cases) EXPECT_EQ(setBlockType(c.value), c.kind) << c.value;
+}
+
+TEST(RotateVec2, TurnsAnticlockwise) {
+  const Point turned = rotateVec2({1, 0}, engine::kPi / 2);
+  EXPECT_NEAR(turned.x, 0, 1e-6);
+  EXPECT_NEAR(turned.y, 1, 1e-6);
+  const Point back = rotateVec2({2, 3}, -engine::kPi);
+  EXPECT_NEAR(back.x, -2, 1e-5);
+  EXPECT_NEAR(back.y, -3, 1e-5);
+}
+
+TEST(SwapInt, ExchangesTheValues) {
+  int a = 3, b = -7;
+  swapInt(&a, &b);
+  EXPECT_EQ(a, -7);
+  EXPECT_EQ(b, 3);
+}
+
+TEST(CalcLocalVertices, CentreIsTheMeanOfTheCorners) {
+  DataManager::block block;
+  block.vertices = {{0, 3}, {3, 3}, {0, 0}};
+  const DataManager::block done = calcLocalVertices(block);
+  EXPECT_EQ(done.center, Point(1, 2));
+  EXPECT_EQ(done.localVertices, (std::vector<Point>{{-1, 1}, {2, 1}, {-1, -2}}));
+  EXPECT_EQ(done.vertices, block.vertices);
+}
+
+}  // namespace
