@@ -1,0 +1,67 @@
+#pragma once
+// The silent backend for headless runs and tests. It plays nothing and
+// records every call in order, and keeps the music state (playing, paused,
+// stopped) as a real backend would, so that queries answer truthfully.
+// Every effect and music start succeeds; files are not looked at.
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundBackend.h"
+
+namespace engine {
+
+struct SoundCall {
+  std::string operation;  // the SoundBackend member's name, "playEffect"
+  std::string path;       // for calls that take one
+  SoundId id = 0;         // the handle passed, or the one returned
+  EffectSettings settings;
+  bool loop = false;      // playMusic
+  bool releaseData = false;  // stopMusic
+  float volume = 0;       // the volume setters
+};
+
+class RecordingSoundBackend : public SoundBackend {
+ public:
+  const std::vector<SoundCall>& calls() const { return calls_; }
+  // The operations alone, in order: {"playMusic", "pauseMusic"}.
+  std::vector<std::string> operations() const;
+  void clearCalls() { calls_.clear(); }
+  const std::string& musicPath() const { return musicPath_; }
+  bool isMusicPaused() const { return musicState_ == MusicState::Paused; }
+
+  void preloadMusic(const std::string& path) override;
+  bool playMusic(const std::string& path, bool loop) override;
+  void stopMusic(bool releaseData) override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  void rewindMusic() override;
+  bool isMusicPlaying() const override { return musicState_ != MusicState::Stopped; }
+  void setMusicVolume(float volume) override;
+  float musicVolume() const override { return musicVolume_; }
+
+  SoundId playEffect(const std::string& path, const EffectSettings& settings) override;
+  void pauseEffect(SoundId id) override;
+  void resumeEffect(SoundId id) override;
+  void stopEffect(SoundId id) override;
+  void pauseAllEffects() override;
+  void resumeAllEffects() override;
+  void stopAllEffects() override;
+  void preloadEffect(const std::string& path) override;
+  void unloadEffect(const std::string& path) override;
+  void setEffectsVolume(float volume) override;
+  float effectsVolume() const override { return effectsVolume_; }
+
+ private:
+  enum class MusicState { Stopped, Playing, Paused };
+  SoundCall& record(const char* operation);
+
+  std::vector<SoundCall> calls_;
+  MusicState musicState_ = MusicState::Stopped;
+  std::string musicPath_;
+  float musicVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
+  SoundId nextId_ = 1;
+};
+
+}  // namespace engine

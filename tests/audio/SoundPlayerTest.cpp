@@ -1,0 +1,95 @@
+#include "engine/audio/SoundPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "AudioTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace {
+
+class TracedPlayer : public testing::Test {
+ protected:
+  TracedPlayer() { engine::openTraceFile(tracePath); }
+  ~TracedPlayer() override {
+    engine::closeTraceFile();
+    engine::SoundPlayer::shared().useSilentBackend();
+  }
+  std::string traceText() {
+    engine::closeTraceFile();
+    std::ifstream in(tracePath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  audio_test::ScratchFolder scratch;
+  std::string tracePath = scratch.path() + "/trace.jsonl";
+  engine::SoundPlayer& player = engine::SoundPlayer::shared();
+};
+
+TEST_F(TracedPlayer, TracesEveryEffectAndMusicStart) {
+  engine::RecordingSoundBackend& silent = player.useSilentBackend();
+  EXPECT_NE(player.playEffect("sound/se_tap.mp3"), 0u);
+  EXPECT_TRUE(player.playMusic("sound/bgm_main.mp3", true));
+  player.pauseMusic();
+  player.preloadEffect("sound/se_slash.mp3");
+  const std::string text = traceText();
+  EXPECT_NE(text.find("\"event\":\"sound\",\"file\":\"sound/se_tap.mp3\"}"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"event\":\"sound\",\"file\":\"sound/bgm_main.mp3\"}"), std::string::npos) << text;
+  EXPECT_EQ(text.find("se_slash"), std::string::npos) << "a preload is no start";
+  EXPECT_EQ(silent.operations(), (std::vector<std::string>{"playEffect", "playMusic", "pauseMusic", "preloadEffect"}));
+}
+
+TEST_F(TracedPlayer, ForwardsEffectSettingsToTheBackend) {
+  engine::RecordingSoundBackend& silent = player.useSilentBackend();
+  const engine::SoundId id = player.playEffect("sound/se_block_stage.mp3", {.pan = 1.0f, .gain = 0.25f});
+  ASSERT_EQ(silent.calls().size(), 1u);
+  const engine::SoundCall& call = silent.calls()[0];
+  EXPECT_EQ(call.id, id);
+  EXPECT_FLOAT_EQ(call.settings.pan, 1.0f);
+  EXPECT_FLOAT_EQ(call.settings.gain, 0.25f);
+  EXPECT_FLOAT_EQ(call.settings.pitch, 1.0f);
+  EXPECT_FALSE(call.settings.loop);
+}
+
+TEST_F(TracedPlayer, AMissingFileIsNeitherHeardNorTraced) {
+  audio_test::useDummyAudioDriver();
+  ASSERT_TRUE(player.useMixerBackend());
+  engine::LogCapture log;
+  EXPECT_EQ(player.playEffect("sound/se_missing.mp3"), 0u);
+  EXPECT_FALSE(player.playMusic("sound/bgm_missing.mp3", true));
+  EXPECT_EQ(traceText().find("missing"), std::string::npos);
+  EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(TracedPlayer, TheMixerBackendTracesARealStart) {
+  audio_test::useDummyAudioDriver();
+  audio_test::ResourceRoot root(audio_test::testSounds());
+  ASSERT_TRUE(player.useMixerBackend());
+  EXPECT_NE(player.playEffect("sounds/effect.ogg"), 0u);
+  EXPECT_NE(traceText().find("\"file\":\"sounds/effect.ogg\""), std::string::npos);
+}
+
+TEST(SilentBackend, KeepsTheMusicStateLikeARealOne) {
+  engine::RecordingSoundBackend silent;
+  EXPECT_FALSE(silent.isMusicPlaying());
+  silent.pauseMusic();
+  EXPECT_FALSE(silent.isMusicPaused());
+  silent.playMusic("sound/bgm_main.mp3", true);
+  silent.pauseMusic();
+  EXPECT_TRUE(silent.isMusicPlaying());
+  EXPECT_TRUE(silent.isMusicPaused());
+  silent.resumeMusic();
+  EXPECT_FALSE(silent.isMusicPaused());
+  silent.stopMusic(false);
+  EXPECT_FALSE(silent.isMusicPlaying());
+  silent.resumeMusic();
+  EXPECT_FALSE(silent.isMusicPlaying());
+  EXPECT_EQ(silent.musicPath(), "sound/bgm_main.mp3");
+}
+
+}  // namespace
