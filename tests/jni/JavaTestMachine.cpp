@@ -16,12 +16,16 @@ void keepMessage(std::string_view line) {
 
 }  // namespace
 
-void startJavaTestMachine(engine::jni::JavaStartOptions options) {
+engine::jni::JavaStartOptions withJniChecks(engine::jni::JavaStartOptions options) {
   options.machineOptions.push_back("-Xcheck:jni");
   options.machineOptions.push_back("-Xmx64m");
   options.messageSink = &keepMessage;
+  return options;
+}
+
+void startJavaTestMachine(const engine::jni::JavaStartOptions& options) {
   std::string error;
-  if (!engine::jni::startJavaVirtualMachine(options, &error)) {
+  if (!engine::jni::startJavaVirtualMachine(withJniChecks(options), &error)) {
     std::fprintf(stderr, "cannot start the test's Java virtual machine: %s\n", error.c_str());
     std::exit(1);
   }

@@ -9,9 +9,12 @@
 
 #include "engine/jni/JavaVirtualMachine.h"
 
-// Adds the checking options and the message sink, then starts the machine;
-// a failure ends the test program with the reason.
-void startJavaTestMachine(engine::jni::JavaStartOptions options);
+// The options with the checking options and the message sink added.
+engine::jni::JavaStartOptions withJniChecks(engine::jni::JavaStartOptions options);
+
+// Starts the machine with JNI checks; a failure ends the test program with
+// the reason.
+void startJavaTestMachine(const engine::jni::JavaStartOptions& options);
 
 std::vector<std::string> javaMachineMessages();
 void clearJavaMachineMessages();

@@ -65,7 +65,8 @@ public final class JsonLines {
         if (line.length() > 1) {
             line.append(',');
         }
-        return quoted(key);
+        quoted(key).line.append(':');
+        return this;
     }
 
     private JsonLines quoted(String text) {
