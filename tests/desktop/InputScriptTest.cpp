@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "HostOptions.h"
+#include "InputScript.h"
+
+namespace host {
+namespace {
+
+TEST(InputScriptTest, MalformedLinesAreReportedWithTheirNumberTable) {
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"x down 1 2", "line 1: expected a frame number, found \"x\""},
+      {"# fine\n\n5 down 1", "line 3: down takes two coordinates: X Y"},
+      {"5 down 1 2 3", "line 1: down takes two coordinates: X Y"},
+      {"1 up 1 2\n2 jump 3 4", "line 2: unknown command \"jump\""},
+      {"-4 down 1 2", "line 1: expected a frame number, found \"-4\""},
+      {"3", "line 1: a command must follow the frame number"},
+      {"1 swipe 0 0 10 10 0", "line 1: swipe needs a whole number of frames D ≥ 1"},
+      {"1 swipe 0 0 10 10 2.5", "line 1: swipe needs a whole number of frames D ≥ 1"},
+      {"1 swipe 0 0 10 10", "line 1: swipe takes X1 Y1 X2 Y2 D"},
+      {"1 move a b", "line 1: move takes two coordinates: X Y"},
+      {"1 move nan 2", "line 1: move takes two coordinates: X Y"},
+      {"1 background now", "line 1: background takes no arguments"},
+      {"1 screenshot", "line 1: screenshot takes one path (without spaces)"},
+  };
+  for (const Case& c : cases) {
+    const ParsedScript parsed = parseInputScript(c.script);
+    EXPECT_EQ(parsed.error, c.error) << c.script;
+    EXPECT_TRUE(parsed.events.empty()) << c.script;
+  }
+}
+
+TEST(InputScriptTest, SwipeBecomesDownMovesAndUpSortedByFrame) {
+  const ParsedScript parsed = parseInputScript(
+      "20 screenshot /tmp/a.png   # after the stroke\n"
+      "10 swipe 0 0 30 60 3\n"
+      "13 foreground\n");
+  ASSERT_EQ(parsed.error, "");
+  using Kind = ScriptEvent::Kind;
+  struct Expected {
+    std::int64_t frame;
+    Kind kind;
+    engine::Vec2 at;
+  };
+  const Expected expected[] = {{10, Kind::Down, {0, 0}},   {11, Kind::Move, {10, 20}}, {12, Kind::Move, {20, 40}},
+                               {13, Kind::Move, {30, 60}}, {13, Kind::Up, {30, 60}},   {13, Kind::Foreground, {}},
+                               {20, Kind::Screenshot, {}}};
+  ASSERT_EQ(parsed.events.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(parsed.events[i].frame, expected[i].frame) << i;
+    EXPECT_EQ(parsed.events[i].kind, expected[i].kind) << i;
+    EXPECT_NEAR(parsed.events[i].location.x, expected[i].at.x, 1e-4) << i;
+    EXPECT_NEAR(parsed.events[i].location.y, expected[i].at.y, 1e-4) << i;
+  }
+  EXPECT_EQ(parsed.events.back().path, "/tmp/a.png");
+}
+
+TEST(HostOptionsTest, CommandLineTable) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--headless", "--frames", "120", "--window", "768x1024", "--seed", "7"}, ""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-1"}, "--frames needs a whole number ≥ 0"},
+      {{"--window", "640"}, "--window needs WxH, such as 640x1136"},
+      {{"--window", "0x100"}, "--window needs WxH, such as 640x1136"},
+      {{"--network", "maybe"}, "--network takes on, off or auto"},
+      {{"--fast"}, "unknown option --fast"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseHostOptions(c.arguments).error, c.error) << c.arguments[0];
+  const HostOptions options = parseHostOptions(cases[0].arguments).options;
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.frames, 120);
+  EXPECT_EQ(options.windowWidth, 768);
+  EXPECT_EQ(options.windowHeight, 1024);
+  EXPECT_EQ(options.seed, 7);
+}
+
+}  // namespace
+}  // namespace host
