@@ -149,5 +149,12 @@ class DataManager {
 
  private:
   DataManager() = default;
+  // The database counts as existing only when its version rows are all
+  // there: "masterversion" row 1 and "subversion" rows 1 to 5.
+  bool hasCompleteVersionRows();
+  void releaseAreasMissedAtLoad();
+  // Hands the switches of table "gamesetting" to the sound manager (Part 8.1).
+  static void applySoundSwitches(bool bgmOn, bool seOn);
+
   static DataManager* m_mySingleton;
 };

@@ -1,0 +1,10 @@
+#include "db/AdTextDAO.h"
+
+void AdTextDAO::initParam() {
+  describeTable("adtext", {
+                    {"id", kIntegerPrimaryKey},
+                    {"adText", kText},
+                    {"adUrl", kText},
+                    {"adUrlAndroid", kText},
+                });
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Table "gamesetting" (Part 3.2). The sound and notification switches; one row, id 1.
+
+#include "db/TableObject.h"
+
+class GameSettingDAO final : public TableObject<GameSettingDAO> {
+ public:
+  // Sets the table name and the columns, in table order.
+  void initParam();
+  // The switches row: music, effects and notifications on.
+  int insertInitData();
+
+ private:
+  friend class TableObject<GameSettingDAO>;
+  GameSettingDAO() = default;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Table "gamemaster" (Part 3.2). The game's texts and the interstitial interval; one row, id 1 (master data).
+
+#include "db/TableObject.h"
+
+class MasterDataDAO final : public TableObject<MasterDataDAO> {
+ public:
+  // Sets the table name and the columns, in table order.
+  void initParam();
+ private:
+  friend class TableObject<MasterDataDAO>;
+  MasterDataDAO() = default;
+};

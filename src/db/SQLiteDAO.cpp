@@ -1,0 +1,284 @@
+#include "db/SQLiteDAO.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "DeploymentSettings.h"
+#include "db/CellText.h"
+#include "engine/files/FileLocator.h"
+
+namespace {
+
+// printf-style SQL text from the program's own constants and numbers.
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+  char* text = sqlite3_mprintf(pattern, args...);
+  std::string result = text ? text : "";
+  sqlite3_free(text);
+  return result;
+}
+
+// A statement without result rows; its error message is discarded.
+int execute(sqlite3* connection, const std::string& sql) {
+  return sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// A cell as SQLite renders the stored value as text. Reals are written here
+// with SQLite's own "%!.15g" (15 significant digits, always a decimal point),
+// so the text form does not depend on the library version's default.
+std::string cellText(sqlite3_stmt* statement, int column) {
+  if (sqlite3_column_type(statement, column) == SQLITE_FLOAT)
+    return format("%!.15g", sqlite3_column_double(statement, column));
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Runs a query and hands each result row to `onRow` (false stops early).
+// The result code of the prepare, or 0.
+template <typename OnRow>
+int query(sqlite3* connection, const std::string& sql, OnRow onRow) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return rc;
+  }
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    if (!onRow(statement)) break;
+  sqlite3_reset(statement);
+  sqlite3_finalize(statement);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+SQLiteDAO::SQLiteDAO() : dbPath(defaultDatabasePath()) {}
+
+std::string SQLiteDAO::defaultDatabasePath() {
+  return engine::FileLocator::shared().writableDirectory() + kFileName;
+}
+
+void SQLiteDAO::describeTable(const char* name, std::initializer_list<Column> columns) {
+  tableName = name;
+  columnNames.clear();
+  columnTypes.clear();
+  for (const Column& column : columns) {
+    columnNames.emplace_back(column.name);
+    columnTypes.emplace_back(column.type);
+  }
+  columnCount = static_cast<int>(columnNames.size());
+}
+
+int SQLiteDAO::SQLiteOpen(sqlite3** connection) {
+  int rc = sqlite3_open(dbPath.c_str(), connection);
+  if (rc != SQLITE_OK) return rc;
+  const char* key = settings::DATABASE_KEY;
+  return sqlite3_key(*connection, key, static_cast<int>(std::strlen(key)));
+}
+
+bool SQLiteDAO::isExistTable(sqlite3* connection) {
+  bool exists = false;
+  query(connection,
+        format("SELECT count(*) FROM sqlite_master WHERE type='table' AND name= '%s';", tableName.c_str()),
+        [&](sqlite3_stmt* statement) {
+          exists = sqlite3_column_int(statement, 0) > 0;
+          return false;
+        });
+  return exists;
+}
+
+bool SQLiteDAO::isDBExist() {
+  sqlite3* connection = nullptr;
+  bool exists = SQLiteOpen(&connection) == SQLITE_OK && isExistTable(connection);
+  sqlite3_close(connection);
+  return exists;
+}
+
+int SQLiteDAO::createTable() {
+  sqlite3* connection = nullptr;
+  int rc = SQLiteOpen(&connection);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(connection);
+    return rc;
+  }
+  if (isExistTable(connection)) {
+    // isExistTable has finalized its query, so this connection holds no
+    // lock and the drop on a second connection can't be refused as busy.
+    rc = dropTable();
+    if (rc != SQLITE_OK) {
+      sqlite3_close(connection);
+      return rc;
+    }
+  }
+  std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames.at(0).c_str(),
+                           columnTypes.at(0).c_str());
+  for (size_t i = 1; i < columnNames.size(); ++i)
+    sql += format(", %s %s", columnNames[i].c_str(), columnTypes[i].c_str());
+  sql += ");";
+  rc = execute(connection, sql);
+  sqlite3_close(connection);
+  return rc;
+}
+
+int SQLiteDAO::dropTable() {
+  sqlite3* connection = nullptr;
+  if (SQLiteOpen(&connection) != SQLITE_OK) {
+    sqlite3_close(connection);
+    return 1;
+  }
+  int rc = SQLITE_OK;
+  if (isExistTable(connection)) rc = execute(connection, format("DROP TABLE %s ", tableName.c_str()));
+  sqlite3_close(connection);
+  return rc;
+}
+
+int SQLiteDAO::insertData(const std::string& columns, const std::string& values) {
+  sqlite3* connection = nullptr;
+  int rc = SQLiteOpen(&connection);
+  if (rc == SQLITE_OK)
+    rc = execute(connection,
+                 format("INSERT INTO %s( %s ) VALUES( %s )", tableName.c_str(), columns.c_str(), values.c_str()));
+  sqlite3_close(connection);
+  return rc;
+}
+
+int SQLiteDAO::updateData(const std::string& assignments, const std::string& condition) {
+  sqlite3* connection = nullptr;
+  int rc = SQLiteOpen(&connection);
+  if (rc == SQLITE_OK)
+    rc = execute(connection,
+                 format("UPDATE %s  SET %s WHERE %s", tableName.c_str(), assignments.c_str(), condition.c_str()));
+  sqlite3_close(connection);
+  return rc;
+}
+
+namespace {
+
+int countWith(SQLiteDAO& table, const std::string& sql) {
+  sqlite3* connection = nullptr;
+  if (table.SQLiteOpen(&connection) != SQLITE_OK) {
+    sqlite3_close(connection);
+    return -1;
+  }
+  int count = 0;
+  query(connection, sql, [&](sqlite3_stmt* statement) {
+    count = sqlite3_column_int(statement, 0);
+    return false;
+  });
+  sqlite3_close(connection);
+  return count;
+}
+
+}  // namespace
+
+int SQLiteDAO::countAllData() { return countWith(*this, format("select count(id) from %s", tableName.c_str())); }
+
+int SQLiteDAO::countDataBySentence(const std::string& condition) {
+  return countWith(*this, format("select count(id) from %s where %s", tableName.c_str(), condition.c_str()));
+}
+
+SQLiteDAO::Row SQLiteDAO::getDataById(int id) {
+  Row row;
+  sqlite3* connection = nullptr;
+  if (SQLiteOpen(&connection) == SQLITE_OK) {
+    query(connection, format("select * from %s where id = %d", tableName.c_str(), id), [&](sqlite3_stmt* statement) {
+      int cells = std::min(columnCount, sqlite3_column_count(statement));
+      for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
+      return false;
+    });
+  }
+  sqlite3_close(connection);
+  return row;
+}
+
+std::string SQLiteDAO::getOneDataById(int id, const std::string& name) {
+  Row row = getDataById(id);
+  for (size_t i = 0; i < row.size() && i < columnNames.size(); ++i)
+    if (columnNames[i] == name) return row[i];
+  return {};
+}
+
+std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
+  rows.clear();
+  sqlite3* connection = nullptr;
+  if (SQLiteOpen(&connection) == SQLITE_OK) {
+    query(connection, format("select * from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
+      int cells = std::min(columnCount, sqlite3_column_count(statement));
+      Row& row = rows.emplace_back();
+      row.reserve(static_cast<size_t>(cells));
+      for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
+      return true;
+    });
+  }
+  sqlite3_close(connection);
+  return rows;
+}
+
+int SQLiteDAO::execSQL(sqlite3*, sqlite3_stmt* statement, char**) {
+  return sqlite3_step(statement) == SQLITE_DONE ? 0 : 1;
+}
+
+int SQLiteDAO::execReset(sqlite3*, sqlite3_stmt* statement, char**) {
+  return sqlite3_reset(statement) == SQLITE_OK ? 0 : 1;
+}
+
+int SQLiteDAO::execClear(sqlite3*, sqlite3_stmt* statement, char**) {
+  return sqlite3_clear_bindings(statement) == SQLITE_OK ? 0 : 1;
+}
+
+int SQLiteDAO::execCommit(sqlite3* connection, sqlite3_stmt*, char** errorMessage) {
+  return sqlite3_exec(connection, "COMMIT;", nullptr, nullptr, errorMessage) == SQLITE_OK ? 0 : 1;
+}
+
+int SQLiteDAO::insertParseData() {
+  sqlite3* connection = nullptr;
+  if (SQLiteOpen(&connection) != SQLITE_OK || execute(connection, "BEGIN;") != SQLITE_OK) {
+    sqlite3_close(connection);
+    return 1;
+  }
+
+  std::string sql = "INSERT INTO " + tableName + " (";
+  for (size_t i = 0; i < columnNames.size(); ++i) sql += (i ? "," : "") + columnNames[i];
+  sql += ") VALUES (";
+  for (size_t i = 0; i < columnNames.size(); ++i) sql += i ? ",?" : "?";
+  sql += ");";
+
+  sqlite3_stmt* statement = nullptr;
+  // The one clean-up path of every failure after BEGIN.
+  auto fail = [&] {
+    sqlite3_finalize(statement);
+    execute(connection, "ROLLBACK;");
+    sqlite3_close(connection);
+    return 1;
+  };
+  if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return fail();
+
+  for (const Row& row : rows) {
+    // A row with another number of cells than the table has columns would
+    // be bound past its end or leave columns unbound: the import fails.
+    if (row.size() != columnNames.size()) return fail();
+    for (size_t j = 0; j < row.size(); ++j) {
+      const std::string& type = columnTypes[j];
+      const std::string& text = row[j];
+      int parameter = static_cast<int>(j) + 1;
+      // The rows outlive each step (the statement is reset right after it),
+      // so texts are bound without a copy.
+      if (type == kIntegerPrimaryKey || type == kInteger)
+        sqlite3_bind_int(statement, parameter, cell::leadingInt(text));
+      else if (type == kText)
+        sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      else if (type == kReal)
+        sqlite3_bind_double(statement, parameter, cell::leadingDouble(text));
+    }
+    if (execSQL(connection, statement, nullptr) != 0 || execReset(connection, statement, nullptr) != 0 ||
+        execClear(connection, statement, nullptr) != 0)
+      return fail();
+  }
+  if (execCommit(connection, statement, nullptr) != 0) return fail();
+  sqlite3_finalize(statement);
+  sqlite3_close(connection);
+  return 0;
+}

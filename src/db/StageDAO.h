@@ -1,0 +1,13 @@
+#pragma once
+// Table "stage" (Part 3.2). The normal stages; row id n is stage n, with its whole tile map (master data).
+
+#include "db/TableObject.h"
+
+class StageDAO final : public TableObject<StageDAO> {
+ public:
+  // Sets the table name and the columns, in table order.
+  void initParam();
+ private:
+  friend class TableObject<StageDAO>;
+  StageDAO() = default;
+};

@@ -1,0 +1,25 @@
+#include "db/UserReviewStateDAO.h"
+
+#include <string>
+
+void UserReviewStateDAO::initParam() {
+  describeTable("userreviewstate", {
+                    {"id", kIntegerPrimaryKey},
+                    {"playable", kInteger},
+                    {"cleared", kInteger},
+                    {"highScore", kInteger},
+                });
+}
+
+int UserReviewStateDAO::insertInitData(int count) {
+  int rc = 0;
+  for (int i = 1; i <= count; ++i) {
+    int result = insertInitDataForID(i);
+    if (result != 0) rc = result;
+  }
+  return rc;
+}
+
+int UserReviewStateDAO::insertInitDataForID(int id) {
+  return insertData("id, playable, cleared, highScore", std::to_string(id) + ", 1, 0, 0");
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Table "usersetting" (Part 3.2). The player's settings; one row, id 1.
+
+#include "db/TableObject.h"
+
+class UserSettingDAO final : public TableObject<UserSettingDAO> {
+ public:
+  // Sets the table name and the columns, in table order.
+  void initParam();
+  // The settings row: last played stage 1, tutorial not finished, no review.
+  int insertInitData();
+
+ private:
+  friend class TableObject<UserSettingDAO>;
+  UserSettingDAO() = default;
+};

@@ -1,0 +1,30 @@
+#include "db/UserStateDAO.h"
+
+#include <string>
+
+void UserStateDAO::initParam() {
+  describeTable("userstate", {
+                    {"id", kIntegerPrimaryKey},
+                    {"playable", kInteger},
+                    {"cleared", kInteger},
+                    {"highScore", kInteger},
+                    {"area", kInteger},
+                });
+}
+
+namespace {
+constexpr const char* kColumns = "id, playable, cleared, highScore, area";
+}
+
+int UserStateDAO::insertInitData(int count) {
+  int rc = insertData(kColumns, "1, 1, 0, 0, 1");
+  for (int i = 2; i <= count; ++i) {
+    int result = insertInitDataForID(i);
+    if (result != 0) rc = result;
+  }
+  return rc;
+}
+
+int UserStateDAO::insertInitDataForID(int id) {
+  return insertData(kColumns, std::to_string(id) + ", 0, 0, 0, " + std::to_string((id - 1) / 9 + 1));
+}

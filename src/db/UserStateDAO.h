@@ -1,0 +1,18 @@
+#pragma once
+// Table "userstate" (Part 3.2). Progress of the normal stages; one row per stage, id = stage number.
+
+#include "db/TableObject.h"
+
+class UserStateDAO final : public TableObject<UserStateDAO> {
+ public:
+  // Sets the table name and the columns, in table order.
+  void initParam();
+  // Stage 1 playable (always, even for count 0), stages 2 to count locked.
+  int insertInitData(int count);
+  // One locked stage.
+  int insertInitDataForID(int id);
+
+ private:
+  friend class TableObject<UserStateDAO>;
+  UserStateDAO() = default;
+};
