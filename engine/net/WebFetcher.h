@@ -1,0 +1,75 @@
+#pragma once
+// HTTP GET for the game's downloads. Requests run on one worker thread; each
+// completion is handed to engine::main_thread::post, so it runs on the main
+// thread when the frame loop drains the queue (tests drain it themselves).
+//
+//   engine::WebFetcher::shared().get({url}, [](const WebRequest& request,
+//                                              const WebResponse& response) {
+//     if (response.succeeded) use(response.body);
+//   });
+//
+// Two limits keep a bad server from hanging a caller for ever: the connection
+// time-out (60 s unless changed) and the stall time-out, which fails a
+// transfer that has connected but received nothing for that long (30 s
+// unless changed). Either way the completion runs with succeeded = false.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct WebRequest {
+  std::string url;  // http or https; other schemes fail
+  std::string tag;  // the caller's own label, handed back unchanged
+};
+
+struct WebResponse {
+  bool succeeded = false;  // the whole body arrived with a 2xx status
+  long statusCode = 0;     // the HTTP status; 0 when no answer came
+  std::string body;        // the bytes received, exactly (also for 4xx/5xx)
+  std::string errorText;   // empty on success
+};
+
+using WebCompletion = std::function<void(const WebRequest&, const WebResponse&)>;
+
+struct WebFetcherLimits {
+  std::chrono::milliseconds connectTimeout{60'000};
+  std::chrono::milliseconds stallTimeout{30'000};
+  std::size_t maximumBodyBytes = 64u << 20;  // a larger body fails the request
+};
+
+class WebFetcher {
+ public:
+  // The process-wide fetcher that the game's downloads use.
+  static WebFetcher& shared();
+
+  explicit WebFetcher(WebFetcherLimits limits = {});
+  // Shuts down (see shutdown()).
+  ~WebFetcher();
+  WebFetcher(const WebFetcher&) = delete;
+  WebFetcher& operator=(const WebFetcher&) = delete;
+
+  // For requests sent from now on.
+  void setConnectTimeout(std::chrono::milliseconds timeout);
+  void setStallTimeout(std::chrono::milliseconds timeout);
+  WebFetcherLimits limits() const;
+
+  // Queues the request; the completion runs on the main thread exactly once,
+  // unless the fetcher shuts down first. Safe from any thread.
+  void get(WebRequest request, WebCompletion completion);
+
+  // Abandons the requests in flight (their completions never run), stops
+  // the worker and waits for it; returns at once when nothing runs. Later
+  // requests are refused with a failed completion. Completions already
+  // handed to the main thread still run: they hold nothing of the fetcher.
+  void shutdown();
+
+ private:
+  class Worker;
+  std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace engine

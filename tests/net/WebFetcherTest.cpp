@@ -1,0 +1,201 @@
+#include "engine/net/WebFetcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "LoopbackServer.h"
+#include "engine/core/MainThreadQueue.h"
+
+using namespace std::chrono_literals;
+using engine::WebRequest;
+using engine::WebResponse;
+
+namespace {
+
+struct Outcome {
+  WebRequest request;
+  WebResponse response;
+  std::thread::id thread;
+};
+
+class Fetching : public testing::Test {
+ protected:
+  // Drains the main-thread queue, as the frame loop does, until `done`.
+  template <class Done>
+  bool drainUntil(Done done, std::chrono::milliseconds limit = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      engine::main_thread::drain();
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+  std::optional<Outcome> fetch(const std::string& url, std::chrono::milliseconds limit = 5s) {
+    std::optional<Outcome> outcome;
+    fetcher->get({url, "tag"}, [&](const WebRequest& request, const WebResponse& response) {
+      outcome = Outcome{request, response, std::this_thread::get_id()};
+    });
+    drainUntil([&] { return outcome.has_value(); }, limit);
+    return outcome;
+  }
+
+  LoopbackServer server;
+  std::unique_ptr<engine::WebFetcher> fetcher = std::make_unique<engine::WebFetcher>();
+};
+
+struct AnswerCase {
+  const char* name;
+  const char* path;
+  bool succeeded;
+  long status;
+  const char* body;  // null: not checked
+  const char* errorFragment;
+};
+
+class ServerAnswer : public Fetching, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ServerAnswer, ArrivesAsTheResponse) {
+  const auto& c = GetParam();
+  const auto outcome = fetch(server.url(c.path));
+  ASSERT_TRUE(outcome) << "no completion";
+  const WebResponse& response = outcome->response;
+  EXPECT_EQ(response.succeeded, c.succeeded);
+  EXPECT_EQ(response.statusCode, c.status);
+  if (c.body) {
+    EXPECT_EQ(response.body, c.body);
+  }
+  if (c.succeeded) {
+    EXPECT_EQ(response.errorText, "");
+  } else {
+    EXPECT_FALSE(response.errorText.empty());
+    EXPECT_NE(response.errorText.find(c.errorFragment), std::string::npos) << response.errorText;
+  }
+  EXPECT_EQ(outcome->request.url, server.url(c.path));
+  EXPECT_EQ(outcome->request.tag, "tag");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loopback, ServerAnswer,
+    testing::Values(AnswerCase{"Ok", "/json/game-master.json", true, 200, LoopbackServer::kBody, ""},
+                    AnswerCase{"NotFound", "/missing", false, 404, "not here", "404"},
+                    AnswerCase{"ServerError", "/broken", false, 500, "oops", "500"},
+                    AnswerCase{"CutOffBody", "/cut", false, 200, nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Fetching, CutOffBodyKeepsOnlyWhatArrivedAndSaysWhy) {
+  const auto outcome = fetch(server.url("/cut"));
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_LT(outcome->response.body.size(), 1000u);
+  EXPECT_FALSE(outcome->response.errorText.empty());
+}
+
+TEST_F(Fetching, BodyBytesArriveExactly) {
+  const auto outcome = fetch(server.url("/binary"));
+  ASSERT_TRUE(outcome);
+  ASSERT_TRUE(outcome->response.succeeded);
+  ASSERT_EQ(outcome->response.body.size(), LoopbackServer::kBinarySize);
+  for (std::size_t i = 0; i < LoopbackServer::kBinarySize; ++i)
+    ASSERT_EQ(outcome->response.body[i], static_cast<char>(i * 7)) << i;
+}
+
+TEST_F(Fetching, RefusedConnectionFailsWithoutStatus) {
+  const auto outcome = fetch("http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/json/x.json");
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_EQ(outcome->response.statusCode, 0);
+  EXPECT_FALSE(outcome->response.errorText.empty());
+  EXPECT_TRUE(outcome->response.body.empty());
+}
+
+TEST_F(Fetching, StalledBodyFailsAfterTheStallTimeOut) {
+  fetcher->setStallTimeout(300ms);
+  const auto started = std::chrono::steady_clock::now();
+  const auto outcome = fetch(server.url("/stall"));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(outcome) << "the stall was never noticed";
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_NE(outcome->response.errorText.find("stalled"), std::string::npos) << outcome->response.errorText;
+  EXPECT_EQ(outcome->response.statusCode, 200);
+  EXPECT_GE(waited, 300ms);
+  EXPECT_LT(waited, 3s);
+}
+
+TEST_F(Fetching, ServerThatNeverAnswersFailsAfterTheStallTimeOut) {
+  fetcher->setStallTimeout(300ms);
+  const auto outcome = fetch(server.url("/silent"));
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_EQ(outcome->response.statusCode, 0);
+  EXPECT_NE(outcome->response.errorText.find("stalled"), std::string::npos);
+}
+
+TEST_F(Fetching, DefaultLimitsAreSixtySecondsToConnectAndThirtyOfSilence) {
+  EXPECT_EQ(fetcher->limits().connectTimeout, 60s);
+  EXPECT_EQ(fetcher->limits().stallTimeout, 30s);
+}
+
+TEST_F(Fetching, BodyAboveTheLimitFails) {
+  fetcher = std::make_unique<engine::WebFetcher>(engine::WebFetcherLimits{.maximumBodyBytes = 1000});
+  const auto outcome = fetch(server.url("/binary"));
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_NE(outcome->response.errorText.find("larger"), std::string::npos);
+}
+
+TEST_F(Fetching, OnlyHttpAndHttpsAreFetched) {
+  const auto outcome = fetch("file:///etc/hostname");
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_TRUE(outcome->response.body.empty());
+}
+
+TEST_F(Fetching, CompletionsRunOnTheMainThreadOnlyWhenTheQueueIsDrained) {
+  int completed = 0;
+  std::thread::id where;
+  for (int i = 0; i < 8; ++i)
+    fetcher->get({server.url("/json/game-master.json"), std::to_string(i)},
+                 [&](const WebRequest&, const WebResponse& response) {
+                   EXPECT_TRUE(response.succeeded);
+                   where = std::this_thread::get_id();
+                   ++completed;
+                 });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(completed, 0);
+  ASSERT_TRUE(drainUntil([&] { return completed == 8; }));
+  EXPECT_EQ(where, std::this_thread::get_id());
+}
+
+TEST_F(Fetching, ShutdownWithARequestInFlightIsPromptAndSilent) {
+  bool completed = false;
+  fetcher->get({server.url("/stall")}, [&](const WebRequest&, const WebResponse&) { completed = true; });
+  std::this_thread::sleep_for(100ms);
+  const auto started = std::chrono::steady_clock::now();
+  fetcher.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  engine::main_thread::drain();
+  EXPECT_FALSE(completed);
+}
+
+TEST_F(Fetching, RequestAfterShutdownFailsAtOnce) {
+  fetcher->shutdown();
+  const auto outcome = fetch(server.url("/json/game-master.json"), 1s);
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_NE(outcome->response.errorText.find("shut down"), std::string::npos);
+}
+
+TEST_F(Fetching, AThrowingCompletionDoesNotEndTheDrain) {
+  bool second = false;
+  fetcher->get({server.url("/json/game-master.json")}, [](const WebRequest&, const WebResponse&) { throw 1; });
+  fetcher->get({server.url("/json/game-master.json")}, [&](const WebRequest&, const WebResponse&) { second = true; });
+  EXPECT_TRUE(drainUntil([&] { return second; }));
+}
+
+}  // namespace
