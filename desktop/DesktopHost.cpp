@@ -124,7 +124,7 @@ class Host {
       if (!pollWindowEvents()) return 0;
       std::vector<std::string> screenshots;
       feedScript(frames.frame(), screenshots);
-      frames.runFrame();
+      frames.runFrame(!options_.headless || options_.drawEveryFrame || !screenshots.empty());
       for (const std::string& path : screenshots)
         if (!engine::GraphicsDevice::saveScreenshot(path)) std::fprintf(stderr, "cleavix: cannot save %s\n", path.c_str());
       if (auto status = frames.exitRequest()) return *status;

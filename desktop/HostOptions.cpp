@@ -34,6 +34,7 @@ std::string hostUsage() {
          "  --network on|off    what the activity answers for the network state\n"
          "  --seed N            seed of the game's random generator\n"
          "  --demo              the engine's demonstration scene instead of the game\n"
+         "  --draw-every-frame  headless: draw every frame, not only those saved\n"
          "  --help              this text\n";
 }
 
@@ -53,6 +54,7 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
     std::string text;
     if (flag == "--headless") options.headless = true;
     else if (flag == "--demo") options.demo = true;
+    else if (flag == "--draw-every-frame") options.drawEveryFrame = true;
     else if (flag == "--help" || flag == "-h") options.help = true;
     else if (flag == "--frames") {
       std::int64_t frames = 0;

@@ -21,6 +21,7 @@ struct HostOptions {
   std::string network = "auto";
   std::optional<long> seed;
   bool demo = false;
+  bool drawEveryFrame = false;
   bool help = false;
 };
 

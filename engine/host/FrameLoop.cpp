@@ -20,7 +20,7 @@ void FrameLoop::requestExit(int status) {
   if (!exitStatus_) exitStatus_ = status;
 }
 
-void FrameLoop::runFrame() {
+void FrameLoop::runFrame(bool draw) {
   setTraceFrame(frame_);
   main_thread::drain();
   if (!stopped_) {
@@ -28,7 +28,7 @@ void FrameLoop::runFrame() {
     FrameScheduler::shared().tick();
     SceneStack::shared().tick();
   }
-  drawFrame();
+  if (draw) drawFrame();
   ++frame_;
 }
 

@@ -24,8 +24,9 @@ class FrameLoop {
 
   std::int64_t frame() const { return frame_; }
   // Runs frame number frame() and advances the counter. Draws only when a
-  // graphics device is open.
-  void runFrame();
+  // graphics device is open and `draw` is set (a headless run draws just
+  // the frames it saves; the game's state never depends on drawing).
+  void runFrame(bool draw = true);
   // The drawing part alone (the host calls it again for a screenshot taken
   // between frames; tests call it).
   void drawFrame();

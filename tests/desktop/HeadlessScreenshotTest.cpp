@@ -68,11 +68,13 @@ std::string describe(Pixel p) {
 }
 
 test_support::ProcessResult runDemo(const TemporaryDirectory& directory, const std::string& window,
-                                    const std::string& script, int frames) {
+                                    const std::string& script, int frames, bool drawEveryFrame = false) {
   test_support::writeFile(directory.file("input.txt"), script);
-  return runProcess({CLEAVIX_EXECUTABLE, "--demo", "--headless", "--frames", std::to_string(frames), "--window",
-                     window, "--script", directory.file("input.txt"), "--trace", directory.file("trace.jsonl"),
-                     "--data-dir", directory.file("data")});
+  std::vector<std::string> command = {CLEAVIX_EXECUTABLE, "--demo", "--headless", "--frames", std::to_string(frames),
+                                      "--window", window, "--script", directory.file("input.txt"), "--trace",
+                                      directory.file("trace.jsonl"), "--data-dir", directory.file("data")};
+  if (drawEveryFrame) command.push_back("--draw-every-frame");
+  return runProcess(command);
 }
 
 class HeadlessScreenshotTest : public ::testing::TestWithParam<std::pair<int, int>> {};
@@ -132,17 +134,20 @@ TEST_P(HeadlessScreenshotTest, PixelsShowTheScene) {
 INSTANTIATE_TEST_SUITE_P(WindowSizes, HeadlessScreenshotTest,
                          ::testing::Values(std::make_pair(640, 1136), std::make_pair(768, 1024)));
 
-TEST(HeadlessRunTest, TwoRunsOfTheSameScriptGiveIdenticalScreenshots) {
+// Three runs: two alike, and one that draws every frame instead of only the
+// saved one, which must not change what the frame shows.
+TEST(HeadlessRunTest, RunsOfTheSameScriptGiveIdenticalScreenshots) {
   const std::string script = "0 down 100 100\n5 swipe 100 100 800 900 20\n24 screenshot ";
-  std::string pictures[2];
-  for (auto& picture : pictures) {
+  std::string pictures[3];
+  for (int run = 0; run < 3; ++run) {
     TemporaryDirectory directory;
-    const auto result = runDemo(directory, "640x1136", script + directory.file("a.png") + "\n", 30);
+    const auto result = runDemo(directory, "640x1136", script + directory.file("a.png") + "\n", 30, run == 2);
     ASSERT_EQ(result.exitStatus, 0) << result.errors;
-    picture = test_support::readFile(directory.file("a.png"));
+    pictures[run] = test_support::readFile(directory.file("a.png"));
   }
   ASSERT_GT(pictures[0].size(), 1000u);
   EXPECT_TRUE(pictures[0] == pictures[1]);
+  EXPECT_TRUE(pictures[0] == pictures[2]) << "drawing every frame changed the picture";
 }
 
 TEST(HeadlessRunTest, AMalformedScriptStopsBeforeTheFirstFrame) {
