@@ -1,0 +1,118 @@
+// The desktop's ad placeholders: the rectangles built from the placements,
+// their following of the running scene, and a real rendered frame.
+#include <SDL_image.h>
+
+#include "../engine/EngineTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/render/ColorLayer.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Texture.h"
+#include "files/TempDir.h"
+#include "platform/sdk/AdPlaceholderLayer.h"
+#include "platform/sdk/AdPlacements.h"
+#include "platform/sdk/NendIconModule.h"
+#include "platform/sdk/NendInterstitialModule.h"
+#include "platform/sdk/NendModule.h"
+
+namespace {
+
+using engine::testing::runFrames;
+
+class AdPlaceholders : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    AdPlacements::shared().reset();
+    engine::TextureStore::shared().setPathResolver(
+        [](std::string_view name) { return std::string(CLEAVIX_RESOURCE_DIR "/") + std::string(name); });
+  }
+  static std::vector<engine::Node*> named(const engine::Node& layer, const char* name) {
+    return layer.findChildren(name);
+  }
+};
+
+TEST_F(AdPlaceholders, RectanglesStandWhereTheSdkViewsWouldBe) {
+  auto layer = AdPlaceholderLayer::create();
+  NendModule::createNADViewBottom("key", "410159");
+  NendModule::hideNADView();
+  layer->refresh();
+  EXPECT_EQ(layer->getChildrenCount(), 0u) << "a hidden banner draws nothing";
+
+  NendModule::showNADView();
+  NendIconModule::createNADIconLoader("key", "153209");
+  NendIconModule::createNADIconViewPositionAndCount({480, 1200}, 2);
+  NendIconModule::load();
+  layer->refresh();
+  const auto banner = named(*layer, "banner");
+  ASSERT_EQ(banner.size(), 1u);
+  EXPECT_EQ(banner[0]->getPosition(), engine::Vec2(0, 0));
+  EXPECT_EQ(banner[0]->getContentSize(), engine::Size(960, 150));
+  const auto icons = named(*layer, "icon");
+  ASSERT_EQ(icons.size(), 2u);
+  // Two 150-unit icons 24 apart, centred on x = 480.
+  EXPECT_EQ(icons[0]->getPosition(), engine::Vec2(480 - 162, 1125));
+  EXPECT_EQ(icons[1]->getPosition(), engine::Vec2(480 + 12, 1125));
+
+  NendIconModule::release();
+  NendInterstitialModule::createNADInterstitial("key", "170386");
+  NendInterstitialModule::showNADInterstitialView("170386");
+  layer->refresh();
+  EXPECT_TRUE(named(*layer, "icon").empty());
+  EXPECT_EQ(named(*layer, "fullScreen").size(), 1u);
+}
+
+TEST_F(AdPlaceholders, FollowTheRunningSceneAndCloseTheFullScreenAdInTime) {
+  showAdPlaceholders();
+  auto first = engine::Scene::create();
+  engine::SceneStack::shared().runWithScene(first);
+  runFrames(2);
+  ASSERT_NE(first->getChildByName(AdPlaceholderLayer::kName), nullptr);
+
+  auto second = engine::Scene::create();
+  engine::SceneStack::shared().replaceScene(second);
+  runFrames(2);
+  EXPECT_NE(second->getChildByName(AdPlaceholderLayer::kName), nullptr);
+  EXPECT_EQ(first->getChildByName(AdPlaceholderLayer::kName), nullptr);
+
+  NendInterstitialModule::createNADInterstitial("key", "655754");
+  NendInterstitialModule::showNADInterstitialView("655754");
+  runFrames(AdPlacements::kFullScreenFrames - 1);
+  EXPECT_TRUE(AdPlacements::shared().fullScreen);
+  runFrames(1);
+  EXPECT_FALSE(AdPlacements::shared().fullScreen);
+}
+
+TEST_F(AdPlaceholders, TheBannerIsDrawnAlongTheBottomOfARenderedFrame) {
+  std::string error;
+  ASSERT_TRUE(engine::GraphicsDevice::open({.headless = true, .widthPixels = 640, .heightPixels = 1136}, &error))
+      << error;
+  showAdPlaceholders();
+  auto scene = engine::Scene::create();
+  scene->addChild(engine::ColorLayer::create({255, 255, 255, 255}));
+  engine::SceneStack::shared().runWithScene(scene);
+  NendModule::createNADViewBottom("key", "410159");
+  runFrames(3);
+
+  files_test::TempDir directory;
+  ASSERT_TRUE(engine::GraphicsDevice::saveScreenshot(directory / "frame.png"));
+  engine::GraphicsDevice::close();
+  SDL_Surface* loaded = IMG_Load((directory / "frame.png").c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(frame, nullptr);
+  auto pixel = [frame](engine::Vec2 design) {
+    const engine::Vec2 at = engine::Screen::shared().designToPixels(design);
+    const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<int>(at.y) * frame->pitch;
+    const std::uint8_t* rgba = row + static_cast<int>(at.x) * 4;
+    return engine::Color3{rgba[0], rgba[1], rgba[2]};
+  };
+  const engine::Color3 inBanner = pixel({40, 20});
+  const engine::Color3 aboveBanner = pixel({40, 400});
+  SDL_FreeSurface(frame);
+  EXPECT_EQ(aboveBanner, engine::Color3::white());
+  EXPECT_LT(inBanner.r, 100) << "the banner's dark fill covers the bottom edge";
+  EXPECT_LT(inBanner.b, 110);
+}
+
+}  // namespace
