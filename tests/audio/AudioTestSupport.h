@@ -1,9 +1,8 @@
 #pragma once
 // Shared set-up of the audio tests: SDL's dummy audio driver (no sound
-// device), the test sounds as the resource root, and a scratch folder.
+// device) and the test sounds as the resource root.
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/files/FileLocator.h"
@@ -24,21 +23,5 @@ class ResourceRoot {
 };
 
 inline std::string testSounds() { return std::string(CLEAVIX_SOURCE_DIR) + "/tests/audio"; }
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "audio-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace audio_test

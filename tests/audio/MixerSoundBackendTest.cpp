@@ -3,9 +3,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "AudioTestSupport.h"
+#include "ChildProcess.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -131,9 +130,9 @@ TEST(MixerBackendFiles, AMissingFileIsSilentWithOneLogLine) {
 
 TEST(MixerBackendFiles, AFileThatIsNoSoundIsSilentWithOneLogLine) {
   audio_test::useDummyAudioDriver();
-  audio_test::ScratchFolder scratch;
-  const std::string broken = scratch.path() + "/broken.ogg";
-  std::ofstream(broken) << "this is not an Ogg stream";
+  test_support::TemporaryDirectory scratch;
+  const std::string broken = scratch.file("broken.ogg");
+  test_support::writeFile(broken, "this is not an Ogg stream");
   auto backend = engine::MixerSoundBackend::open();
   ASSERT_NE(backend, nullptr);
   engine::LogCapture log;

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "AudioTestSupport.h"
+#include "ChildProcess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -20,14 +18,11 @@ class TracedPlayer : public testing::Test {
   }
   std::string traceText() {
     engine::closeTraceFile();
-    std::ifstream in(tracePath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::readFile(tracePath);
   }
 
-  audio_test::ScratchFolder scratch;
-  std::string tracePath = scratch.path() + "/trace.jsonl";
+  test_support::TemporaryDirectory scratch;
+  std::string tracePath = scratch.file("trace.jsonl");
   engine::SoundPlayer& player = engine::SoundPlayer::shared();
 };
 
