@@ -8,6 +8,9 @@ namespace engine::jni {
 std::optional<StaticMethod> StaticMethod::find(const char* classPath, const char* name, const char* signature) {
   JNIEnv* environment = currentJavaEnvironment();
   if (!environment || !classPath || !name || !signature) return std::nullopt;
+  // JNI calls are invalid while an exception is pending; one left by other
+  // code must not make this lookup undefined.
+  clearPendingException(environment, "code before this lookup");
   LocalReference<jclass> owner(environment, environment->FindClass(classPath));
   if (!owner) {
     clearPendingException(environment);

@@ -190,3 +190,18 @@ TEST(JavaStart, MalformedOptionsAreRefusedBeforeAnythingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JavaFacility, AnExceptionLeftPendingByOtherCodeIsClearedBeforeALookup) {
+  JNIEnv* environment = currentJavaEnvironment();
+  environment->FindClass("java/lang/NoSuchClassHere");  // leaves NoClassDefFoundError pending
+  ASSERT_TRUE(environment->ExceptionCheck());
+  engine::LogCapture log;
+  auto method = StaticMethod::find("java/lang/System", "getProperty", kGetProperty);
+  ASSERT_TRUE(method);
+  EXPECT_EQ(method->callString(toJavaString(environment, "facility.test")), "ステージ 1");
+  EXPECT_TRUE(log.contains("NoClassDefFoundError"));
+}
+
+}  // namespace
