@@ -16,6 +16,7 @@
 #include "db/UserReviewStateDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
+#include "ui/SoundManager.h"
 
 using cell::leadingInt;
 
@@ -122,7 +123,9 @@ void DataManager::setVariousMessage() {
   }
 
   if (SQLiteDAO::Row switches = completeRow(GameSettingDAO::getInstance(), 1); !switches.empty()) {
-    applySoundSwitches(leadingInt(switches[1]) == 1, leadingInt(switches[2]) == 1);
+    SoundManager* sound = SoundManager::getInstance();
+    sound->bgmSwitch = leadingInt(switches[1]) == 1;
+    sound->seSwitch = leadingInt(switches[2]) == 1;
     isNotificationOn = leadingInt(switches[3]) == 1;
   }
 

@@ -153,8 +153,6 @@ class DataManager {
   // there: "masterversion" row 1 and "subversion" rows 1 to 5.
   bool hasCompleteVersionRows();
   void releaseAreasMissedAtLoad();
-  // Hands the switches of table "gamesetting" to the sound manager (Part 8.1).
-  static void applySoundSwitches(bool bgmOn, bool seOn);
 
   static DataManager* m_mySingleton;
 };

@@ -7,6 +7,7 @@
 
 #include "DataManagerTestSupport.h"
 #include "engine/core/Log.h"
+#include "ui/SoundManager.h"
 
 namespace {
 
@@ -162,6 +163,27 @@ TEST_F(DataManagerTest, SetVariousMessageLoadsTextsSwitchesTuningAndProgress) {
   EXPECT_EQ(data().stageStates[3].playable, 0);
   EXPECT_EQ(data().areaClearCount, (std::map<int, int>{{1, 3}, {2, 0}, {3, 0}}));
   EXPECT_FALSE(data().isFirstAreaCleared);
+}
+
+TEST_F(DataManagerTest, TheSoundSwitchesGoToTheSoundManager) {
+  makeInstalledDatabase(9);
+  data().initialize();
+  SoundManager& sound = *SoundManager::getInstance();
+  const std::tuple<const char*, bool, bool> cases[] = {
+      {"isBgmOn = 1, isSeOn = 1", true, true},
+      {"isBgmOn = 0, isSeOn = 1", false, true},
+      {"isBgmOn = 1, isSeOn = 0", true, false},
+      {"isBgmOn = 0, isSeOn = 0", false, false},
+  };
+  for (const auto& [assignments, music, effects] : cases) {
+    SCOPED_TRACE(assignments);
+    ASSERT_EQ(GameSettingDAO::getInstance()->updateData(assignments, "id = 1"), 0);
+    sound.bgmSwitch = !music;
+    sound.seSwitch = !effects;
+    data().setVariousMessage();
+    EXPECT_EQ(sound.bgmSwitch, music);
+    EXPECT_EQ(sound.seSwitch, effects);
+  }
 }
 
 TEST_F(DataManagerTest, TheTutorialIsNeededUntilItsRowSaysFinished) {
