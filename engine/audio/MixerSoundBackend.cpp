@@ -33,6 +33,9 @@ std::unique_ptr<MixerSoundBackend> MixerSoundBackend::open(std::string* whyNot) 
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail("audio device");
   }
+  // SDL2_mixer marks a paused channel with the tick count, so a pause in the
+  // first millisecond after SDL started (tick 0) would not hold.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
   std::unique_ptr<MixerSoundBackend> backend(new MixerSoundBackend());
   backend->channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
   return backend;
