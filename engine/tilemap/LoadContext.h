@@ -69,5 +69,9 @@ bool readTileset(const pugi::xml_node& element, LoadContext& context, Tileset& t
 bool readExternalTileset(const std::string& source, const std::filesystem::path& folder,
                          LoadContext& context, Tileset& tileset);
 bool readObject(const pugi::xml_node& element, LoadContext& context, TileMap& map, MapObject& object);
+// The attributes every kind of layer has.
+void readLayerAttributes(const pugi::xml_node& element, Layer& layer);
+// An <objectgroup>, of the map or of a tileset's tile.
+bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMap& map, Layer& layer);
 
 }  // namespace engine::tilemap_detail

@@ -28,34 +28,6 @@ struct TileMapImage {
   std::optional<Color3> transparentColor;
 };
 
-struct TilesetTile {
-  int id = 0;  // local id within the tileset
-  std::string className;
-  PropertyList properties;
-  std::optional<TileMapImage> image;  // image-collection tilesets
-};
-
-struct Tileset {
-  std::uint32_t firstGid = 1;
-  std::string source;  // the TSX reference as written; empty when embedded
-  std::string name;
-  std::string className;
-  int tileWidth = 0;
-  int tileHeight = 0;
-  int spacing = 0;
-  int margin = 0;
-  int tileCount = 0;
-  int columns = 0;
-  Vec2 tileOffset;
-  std::optional<TileMapImage> image;
-  PropertyList properties;
-  std::vector<TilesetTile> tiles;  // only the tiles the document describes
-
-  const TilesetTile* tile(int localId) const;
-  // One past the largest global id this tileset covers.
-  std::uint32_t endGid() const;
-};
-
 enum class MapObjectShape { Rectangle, Ellipse, Point, Polygon, Polyline, Text, Tile };
 
 struct MapObjectText {
@@ -117,6 +89,66 @@ struct Layer {
   bool repeatX = false;
   bool repeatY = false;
   std::vector<Layer> layers;       // group layers
+};
+
+struct TileFrame {
+  int tileId = 0;  // local id
+  int duration = 0;  // milliseconds
+};
+
+struct TilesetTile {
+  int id = 0;  // local id within the tileset
+  std::string className;
+  double probability = 1;  // for the editor's random fill
+  PropertyList properties;
+  std::optional<TileMapImage> image;  // image-collection tilesets
+  std::vector<TileFrame> animation;
+  std::optional<Layer> collision;  // the tile's own object layer
+};
+
+// The editor's terrain brushes; kept so that tools can write them back.
+struct WangColor {
+  std::string name;
+  std::string color;
+  int tile = -1;
+  double probability = 1;
+  PropertyList properties;
+};
+
+struct WangTile {
+  int tileId = 0;
+  std::vector<int> wangId;  // eight colour indexes, clockwise from the top
+};
+
+struct WangSet {
+  std::string name;
+  std::string type;  // "corner", "edge" or "mixed"
+  int tile = -1;
+  PropertyList properties;
+  std::vector<WangColor> colors;
+  std::vector<WangTile> tiles;
+};
+
+struct Tileset {
+  std::uint32_t firstGid = 1;
+  std::string source;  // the TSX reference as written; empty when embedded
+  std::string name;
+  std::string className;
+  int tileWidth = 0;
+  int tileHeight = 0;
+  int spacing = 0;
+  int margin = 0;
+  int tileCount = 0;
+  int columns = 0;
+  Vec2 tileOffset;
+  std::optional<TileMapImage> image;
+  PropertyList properties;
+  std::vector<TilesetTile> tiles;  // only the tiles the document describes
+  std::vector<WangSet> wangSets;
+
+  const TilesetTile* tile(int localId) const;
+  // One past the largest global id this tileset covers.
+  std::uint32_t endGid() const;
 };
 
 struct TileMap {

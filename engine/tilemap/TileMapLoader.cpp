@@ -116,30 +116,11 @@ bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context
 
 bool readLayer(const pugi::xml_node& element, TileMap& map, LoadContext& context, Layer& layer, int depth) {
   const std::string_view tag = element.name();
-  layer.id = intOr(element, "id", 0);
-  layer.name = element.attribute("name").value();
-  layer.className = element.attribute("class").value();
-  layer.visible = flagOr(element, "visible", true);
-  layer.opacity = static_cast<float>(std::clamp(numberOr(element, "opacity", 1.0), 0.0, 1.0));
-  layer.offset = {float(numberOr(element, "offsetx", 0)), float(numberOr(element, "offsety", 0))};
-  layer.parallax = {float(numberOr(element, "parallaxx", 1)), float(numberOr(element, "parallaxy", 1))};
-  layer.tintColor = element.attribute("tintcolor").value();
-  layer.properties = tilemap_detail::readProperties(element);
-
+  if (tag == "objectgroup") return tilemap_detail::readObjectLayer(element, context, map, layer);
+  tilemap_detail::readLayerAttributes(element, layer);
   if (tag == "layer") {
     layer.kind = LayerKind::Tiles;
     return readTileData(element, layer, map, context);
-  }
-  if (tag == "objectgroup") {
-    layer.kind = LayerKind::Objects;
-    layer.drawOrder = element.attribute("draworder").as_string("topdown");
-    layer.color = element.attribute("color").value();
-    for (const pugi::xml_node objectElement : element.children("object")) {
-      MapObject object;
-      if (!tilemap_detail::readObject(objectElement, context, map, object)) return false;
-      layer.objects.push_back(std::move(object));
-    }
-    return true;
   }
   if (tag == "imagelayer") {
     layer.kind = LayerKind::Image;
@@ -164,6 +145,33 @@ bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context
     into.push_back(std::move(layer));
   }
   return true;
+}
+
+template <class Visit>
+void forEachLayer(std::vector<Layer>& layers, const Visit& visit) {
+  for (Layer& layer : layers) {
+    visit(layer);
+    forEachLayer(layer.layers, visit);
+  }
+}
+
+// Old files have no layer or object ids; the editor numbers them on load,
+// in document order, from the file's next id or after the largest in use.
+void numberLayersAndObjects(TileMap& map) {
+  int largestLayer = 0, largestObject = 0;
+  forEachLayer(map.layers, [&](Layer& layer) {
+    largestLayer = std::max(largestLayer, layer.id);
+    for (const MapObject& object : layer.objects) largestObject = std::max(largestObject, object.id);
+  });
+  int nextLayer = map.nextLayerId > 0 ? map.nextLayerId : largestLayer + 1;
+  int nextObject = map.nextObjectId > 0 ? map.nextObjectId : largestObject + 1;
+  forEachLayer(map.layers, [&](Layer& layer) {
+    if (layer.id <= 0) layer.id = nextLayer++;
+    for (MapObject& object : layer.objects)
+      if (object.id <= 0) object.id = nextObject++;
+  });
+  map.nextLayerId = nextLayer;
+  map.nextObjectId = nextObject;
 }
 
 bool knownGid(const TileMap& map, std::uint32_t gid) {
@@ -252,12 +260,42 @@ TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
     result.error = context.error();
     return result;
   }
+  numberLayersAndObjects(map);
   map.indexTileProperties();
   result.map = std::move(map);
   return result;
 }
 
 }  // namespace
+
+namespace tilemap_detail {
+
+void readLayerAttributes(const pugi::xml_node& element, Layer& layer) {
+  layer.id = intOr(element, "id", 0);
+  layer.name = element.attribute("name").value();
+  layer.className = element.attribute("class").value();
+  layer.visible = flagOr(element, "visible", true);
+  layer.opacity = static_cast<float>(std::clamp(numberOr(element, "opacity", 1.0), 0.0, 1.0));
+  layer.offset = {float(numberOr(element, "offsetx", 0)), float(numberOr(element, "offsety", 0))};
+  layer.parallax = {float(numberOr(element, "parallaxx", 1)), float(numberOr(element, "parallaxy", 1))};
+  layer.tintColor = element.attribute("tintcolor").value();
+  layer.properties = readProperties(element);
+}
+
+bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMap& map, Layer& layer) {
+  readLayerAttributes(element, layer);
+  layer.kind = LayerKind::Objects;
+  layer.drawOrder = element.attribute("draworder").as_string("topdown");
+  layer.color = element.attribute("color").value();
+  for (const pugi::xml_node objectElement : element.children("object")) {
+    MapObject object;
+    if (!readObject(objectElement, context, map, object)) return false;
+    layer.objects.push_back(std::move(object));
+  }
+  return true;
+}
+
+}  // namespace tilemap_detail
 
 TileMapLoadResult loadTileMapFile(const std::filesystem::path& path, TileMapLoadOptions options) {
   LoadContext context(std::move(options), path.parent_path());

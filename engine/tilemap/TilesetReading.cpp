@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/tilemap/LoadContext.h"
 
@@ -44,9 +46,40 @@ bool readTilesetBody(const pugi::xml_node& element, LoadContext& context, Tilese
     tile.id = static_cast<int>(*id);
     tile.className = tileElement.attribute("class") ? tileElement.attribute("class").value()
                                                     : tileElement.attribute("type").value();
+    tile.probability = numberOr(tileElement, "probability", 1.0);
     tile.properties = readProperties(tileElement);
     tile.image = readImage(tileElement);
+    for (const pugi::xml_node frame : tileElement.child("animation").children("frame"))
+      tile.animation.push_back({std::max(0, intOr(frame, "tileid", 0)), std::max(0, intOr(frame, "duration", 0))});
+    if (const pugi::xml_node shapes = tileElement.child("objectgroup")) {
+      // Collision shapes belong to the tile, not to a map.
+      TileMap scratch;
+      tile.collision.emplace();
+      if (!readObjectLayer(shapes, context, scratch, *tile.collision)) return false;
+    }
     tileset.tiles.push_back(std::move(tile));
+  }
+  for (const pugi::xml_node setElement : element.child("wangsets").children("wangset")) {
+    WangSet set;
+    set.name = setElement.attribute("name").value();
+    set.type = setElement.attribute("type").as_string("corner");
+    set.tile = intOr(setElement, "tile", -1);
+    set.properties = readProperties(setElement);
+    for (const pugi::xml_node colorElement : setElement.children("wangcolor"))
+      set.colors.push_back({colorElement.attribute("name").value(), colorElement.attribute("color").value(),
+                            intOr(colorElement, "tile", -1), numberOr(colorElement, "probability", 1.0),
+                            readProperties(colorElement)});
+    for (const pugi::xml_node tileElement : setElement.children("wangtile")) {
+      WangTile tile{std::max(0, intOr(tileElement, "tileid", 0)), {}};
+      std::string_view ids = tileElement.attribute("wangid").value();
+      while (!ids.empty() && tile.wangId.size() < 8) {
+        const std::size_t comma = std::min(ids.find(','), ids.size());
+        tile.wangId.push_back(std::atoi(std::string(ids.substr(0, comma)).c_str()));
+        ids.remove_prefix(std::min(comma + 1, ids.size()));
+      }
+      set.tiles.push_back(std::move(tile));
+    }
+    tileset.wangSets.push_back(std::move(set));
   }
   std::stable_sort(tileset.tiles.begin(), tileset.tiles.end(),
                    [](const TilesetTile& a, const TilesetTile& b) { return a.id < b.id; });

@@ -115,10 +115,12 @@ void writeProperties(JsonWriter& json, const engine::PropertyList& properties) {
   json.endArray();
 }
 
-void writeImage(JsonWriter& json, const engine::TileMapImage& image) {
+void writeImage(JsonWriter& json, const engine::TileMapImage& image, bool withSize = true) {
   json.field("image", image.source);
-  json.field("imageheight", image.height);
-  json.field("imagewidth", image.width);
+  if (withSize) {
+    json.field("imageheight", image.height);
+    json.field("imagewidth", image.width);
+  }
   if (image.transparentColor) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", image.transparentColor->r, image.transparentColor->g,
@@ -162,7 +164,10 @@ void writeObject(JsonWriter& json, const engine::MapObject& object) {
     json.key("text");
     json.beginObject();
     if (text.bold) json.field("bold", true);
-    if (!text.color.empty()) json.field("color", text.color);
+    // The editor leaves out an opaque colour's alpha.
+    if (!text.color.empty())
+      json.field("color", text.color.size() == 9 && text.color.compare(1, 2, "ff") == 0 ? "#" + text.color.substr(3)
+                                                                                      : text.color);
     if (!text.fontFamily.empty()) json.field("fontfamily", text.fontFamily);
     if (text.horizontalAlign != "left") json.field("halign", text.horizontalAlign);
     if (text.italic) json.field("italic", true);
@@ -211,7 +216,8 @@ void writeLayer(JsonWriter& json, const engine::Layer& layer, const engine::Tile
   if (layer.kind == LayerKind::Tiles) json.field("height", grid.height());
   json.field("id", layer.id);
   if (layer.kind == LayerKind::Image) {
-    if (layer.image) writeImage(json, *layer.image);
+    // Image layers carry no size in the editor's format.
+    if (layer.image) writeImage(json, *layer.image, false);
     else json.field("image", "");
   }
   if (layer.kind == LayerKind::Group) {
@@ -253,7 +259,45 @@ void writeLayer(JsonWriter& json, const engine::Layer& layer, const engine::Tile
   json.endObject();
 }
 
-void writeTileset(JsonWriter& json, const engine::Tileset& tileset) {
+void writeWangSets(JsonWriter& json, const std::vector<engine::WangSet>& sets) {
+  json.key("wangsets");
+  json.beginArray();
+  for (const engine::WangSet& set : sets) {
+    json.beginObject();
+    json.key("colors");
+    json.beginArray();
+    for (const engine::WangColor& color : set.colors) {
+      json.beginObject();
+      json.field("color", color.color);
+      json.field("name", color.name);
+      json.field("probability", color.probability);
+      writeProperties(json, color.properties);
+      json.field("tile", color.tile);
+      json.endObject();
+    }
+    json.endArray();
+    json.field("name", set.name);
+    writeProperties(json, set.properties);
+    json.field("tile", set.tile);
+    json.field("type", set.type);
+    json.key("wangtiles");
+    json.beginArray();
+    for (const engine::WangTile& tile : set.tiles) {
+      json.beginObject();
+      json.field("tileid", tile.tileId);
+      json.key("wangid");
+      json.beginArray();
+      for (int id : tile.wangId) json.value(id);
+      json.endArray();
+      json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+  }
+  json.endArray();
+}
+
+void writeTileset(JsonWriter& json, const engine::Tileset& tileset, const engine::TileMap& map) {
   json.beginObject();
   if (!tileset.source.empty()) {
     json.field("firstgid", tileset.firstGid);
@@ -283,8 +327,24 @@ void writeTileset(JsonWriter& json, const engine::Tileset& tileset) {
     json.beginArray();
     for (const engine::TilesetTile& tile : tileset.tiles) {
       json.beginObject();
+      if (!tile.animation.empty()) {
+        json.key("animation");
+        json.beginArray();
+        for (const engine::TileFrame& frame : tile.animation) {
+          json.beginObject();
+          json.field("duration", frame.duration);
+          json.field("tileid", frame.tileId);
+          json.endObject();
+        }
+        json.endArray();
+      }
       json.field("id", tile.id);
       if (tile.image) writeImage(json, *tile.image);
+      if (tile.collision) {
+        json.key("objectgroup");
+        writeLayer(json, *tile.collision, map);
+      }
+      if (tile.probability != 1) json.field("probability", tile.probability);
       writeProperties(json, tile.properties);
       if (!tile.className.empty()) json.field("type", tile.className);
       json.endObject();
@@ -292,6 +352,7 @@ void writeTileset(JsonWriter& json, const engine::Tileset& tileset) {
     json.endArray();
   }
   json.field("tilewidth", tileset.tileWidth);
+  if (!tileset.wangSets.empty()) writeWangSets(json, tileset.wangSets);
   json.endObject();
 }
 
@@ -321,7 +382,7 @@ std::string tileMapToJson(const engine::TileMap& map) {
   json.field("tileheight", map.tileHeight);
   json.key("tilesets");
   json.beginArray();
-  for (const engine::Tileset& tileset : map.tilesets) writeTileset(json, tileset);
+  for (const engine::Tileset& tileset : map.tilesets) writeTileset(json, tileset, map);
   json.endArray();
   json.field("tilewidth", map.tileWidth);
   json.field("type", "map");

@@ -1,0 +1,121 @@
+// Bad maps give a clear error result, never a crash.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "ReaderFixtures.h"
+
+namespace {
+
+using Code = engine::TileMapErrorCode;
+
+struct ErrorCase {
+  const char* name;
+  std::string text;  // a map's text, or "@file" for a fixture below errors/
+  Code code;
+  const char* fragment;  // part of the message a designer would look for
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+std::string tileMap(const std::string& body, const char* size = R"(width="2" height="2")") {
+  return std::string(R"(<map )") + size + R"( tilewidth="8" tileheight="8">
+    <tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2"/>)" + body + "</map>";
+}
+
+std::string layer(const std::string& data) { return R"(<layer name="ground" width="2" height="2">)" + data + "</layer>"; }
+
+const ErrorCase kCases[] = {
+    {"NotXml", "<map width=\"2\"", Code::NotXml, "not XML"},
+    {"Empty", "", Code::NotXml, "not XML"},
+    {"NoMapRoot", "<tileset/>", Code::NotAMap, "no <map>"},
+    {"MissingWidth", R"(<map height="2" tilewidth="8" tileheight="8"/>)", Code::NotAMap, "width"},
+    {"NegativeSize", R"(<map width="-3" height="2" tilewidth="8" tileheight="8"/>)", Code::NotAMap, "width"},
+    {"HugeMap", R"(<map width="100000" height="100000" tilewidth="8" tileheight="8"/>)", Code::TooLarge, "size"},
+    {"HugeLayer", tileMap(R"(<layer name="big" width="70000" height="70000"><data encoding="csv">0</data></layer>)"),
+     Code::TooLarge, "\"big\""},
+    {"UnknownEncoding", tileMap(layer(R"(<data encoding="hex">00</data>)")), Code::UnknownEncoding, "hex"},
+    {"UnknownCompression", tileMap(layer(R"(<data encoding="base64" compression="lzma">AAAA</data>)")),
+     Code::UnknownCompression, "lzma"},
+    {"CsvTooShort", tileMap(layer(R"(<data encoding="csv">1,2,3</data>)")), Code::BadData, "holds 3 tiles, the layer needs 4"},
+    {"CsvTooLong", tileMap(layer(R"(<data encoding="csv">1,2,3,4,1</data>)")), Code::BadData, "more tiles"},
+    {"CsvNotANumber", tileMap(layer(R"(<data encoding="csv">1,x,3,4</data>)")), Code::BadData, "entry 2"},
+    {"CsvBeyond32Bits", tileMap(layer(R"(<data encoding="csv">1,2,3,99999999999</data>)")), Code::BadData, "entry 4"},
+    {"Base64Broken", tileMap(layer(R"(<data encoding="base64">@@@@</data>)")), Code::BadData, "base64"},
+    {"Base64Short", tileMap(layer(R"(<data encoding="base64">AQAAAA==</data>)")), Code::BadData, "holds 1 tiles"},
+    {"ZlibBroken", tileMap(layer(R"(<data encoding="base64" compression="zlib">eJxjYGBgYAAAAAUAAQ==</data>)")),
+     Code::BadData, "\"ground\""},
+    {"XmlTilesShort", tileMap(layer(R"(<data><tile gid="1"/></data>)")), Code::BadData, "number of tiles"},
+    {"GidBeyondEveryTileset", tileMap(layer(R"(<data encoding="csv">1,2,3,5</data>)")), Code::GidOutOfRange,
+     "tile (1, 1) has id 5"},
+    {"GidInAGap",
+     tileMap(layer(R"(<data encoding="csv">1,6,0,0</data>)") +
+             R"(<tileset firstgid="10" name="u" tilewidth="8" tileheight="8" tilecount="1" columns="1"/>)"),
+     Code::GidOutOfRange, "id 6"},
+    {"ObjectGidBeyond", tileMap(R"(<objectgroup name="o"><object id="3" gid="40" x="0" y="0"/></objectgroup>)"),
+     Code::GidOutOfRange, "object 3"},
+    {"MissingTsx", tileMap(R"(<tileset firstgid="5" source="nowhere.tsx"/>)"), Code::MissingFile, "nowhere.tsx"},
+    {"TsxOutsideTheFolder", tileMap(R"(<tileset firstgid="5" source="../../secret.tsx"/>)"), Code::PathOutsideFolder,
+     "outside the resource folder"},
+    {"TsxAbsolutePath", tileMap(R"(<tileset firstgid="5" source="/etc/passwd"/>)"), Code::PathOutsideFolder,
+     "/etc/passwd"},
+    {"TilesetWithoutTileSize", tileMap(R"(<tileset firstgid="5" name="bad"/>)"), Code::BadTileset, "\"bad\""},
+    {"TilesetWithoutFirstGid", tileMap(R"(<tileset name="bad" tilewidth="8" tileheight="8"/>)"), Code::BadTileset,
+     "firstgid"},
+    {"MissingTemplate", tileMap(R"(<objectgroup name="o"><object id="1" template="gone.tx"/></objectgroup>)"),
+     Code::MissingFile, "gone.tx"},
+    {"TemplateWithoutObject",
+     tileMap(R"(<objectgroup name="o"><object id="1" template="tilesets/props.tsx"/></objectgroup>)"),
+     Code::BadTemplate, "no template object"},
+    {"ChunkWithoutSize",
+     tileMap(R"(<layer name="c" width="2" height="2"><data encoding="csv"><chunk x="0" y="0">1</chunk></data></layer>)"),
+     Code::BadData, "chunk"},
+    {"BombZlib", "@bomb-zlib.tmx", Code::TooLarge, "beyond the 80 bytes"},
+    {"BombGzip", "@bomb-gzip.tmx", Code::TooLarge, "beyond the 80 bytes"},
+    {"BombZstd", "@bomb-zstd.tmx", Code::TooLarge, "beyond the 80 bytes"},
+    {"CompressedOneShort", "@size-short-zlib.tmx", Code::BadData, "holds 19 tiles, the layer needs 20"},
+    {"CompressedOneLong", "@size-long-zlib.tmx", Code::TooLarge, "beyond the 80 bytes"},
+};
+
+class ReaderErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ReaderErrorTest, GivesAClearError) {
+  const ErrorCase& c = GetParam();
+  const engine::TileMapLoadResult result =
+      c.text.starts_with("@") ? engine::loadTileMapFile(readerFixtureFolder() + "/errors/" + c.text.substr(1))
+                              : engine::loadTileMapText(c.text, readerFixtureFolder());
+  ASSERT_FALSE(result) << "loaded a bad map";
+  EXPECT_EQ(result.error.code, c.code) << engine::tileMapErrorName(result.error.code) << ": " << result.error.message;
+  EXPECT_NE(result.error.message.find(c.fragment), std::string::npos) << result.error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(BadMaps, ReaderErrorTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReaderErrors, GroupsNestedTooDeeply) {
+  std::string body;
+  for (int i = 0; i < 100; ++i) body += "<group name=\"g\">";
+  for (int i = 0; i < 100; ++i) body += "</group>";
+  const engine::TileMapLoadResult result = engine::loadTileMapText(tileMap(body), readerFixtureFolder());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error.code, Code::NotAMap);
+}
+
+TEST(ReaderErrors, MissingMapFile) {
+  const engine::TileMapLoadResult result = engine::loadTileMapFile(readerFixtureFolder() + "/no-such-map.tmx");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error.code, Code::MissingFile);
+}
+
+TEST(ReaderErrors, FilesMayLeaveTheirFolderTextMapsMayNot) {
+  // A map file the user opened may use "../" (the editor's examples do); a
+  // map that arrived as data must stay inside its resource folder.
+  const std::string text = tileMap(R"(<tileset firstgid="5" source="../../stage/fixtures/stage-tiles.tsx"/>)");
+  EXPECT_FALSE(engine::loadTileMapText(text, readerFixtureFolder()));
+  engine::TileMapLoadOptions anywhere;
+  anywhere.confineTo = std::filesystem::path("/");
+  EXPECT_TRUE(engine::loadTileMapText(text, readerFixtureFolder(), anywhere));
+}
+
+}  // namespace
