@@ -19,6 +19,29 @@ int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// The decoded sound of a path, loaded on first use. A path that is missing
+// or can't be decoded is logged once and stays silent from then on.
+template <class Data, class Load>
+Data* loadOnce(std::unordered_map<std::string, Data*>& cache, std::set<std::string>& unplayable,
+               const std::string& path, Load load) {
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  if (unplayable.contains(path)) return nullptr;
+  const std::string file = FileLocator::shared().fullPathFor(path);
+  if (file.empty()) {
+    unplayable.insert(path);
+    logLine("sound: no file \"%s\"; it stays silent", path.c_str());
+    return nullptr;
+  }
+  Data* data = load(file.c_str());
+  if (!data) {
+    unplayable.insert(path);
+    logLine("sound: can't decode \"%s\" (%s); it stays silent", path.c_str(), Mix_GetError());
+    return nullptr;
+  }
+  cache[path] = data;
+  return data;
+}
+
 }  // namespace
 
 std::unique_ptr<MixerSoundBackend> MixerSoundBackend::open(std::string* whyNot) {
@@ -51,40 +74,12 @@ MixerSoundBackend::~MixerSoundBackend() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string MixerSoundBackend::locate(const std::string& path) {
-  std::string full = FileLocator::shared().fullPathFor(path);
-  if (full.empty() && unplayable_.insert(path).second) logLine("sound: no file \"%s\"; it stays silent", path.c_str());
-  return full;
-}
-
 Mix_Chunk* MixerSoundBackend::effectFor(const std::string& path) {
-  if (auto it = effects_.find(path); it != effects_.end()) return it->second;
-  if (unplayable_.contains(path)) return nullptr;
-  const std::string full = locate(path);
-  if (full.empty()) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
-  if (!chunk) {
-    if (unplayable_.insert(path).second)
-      logLine("sound: can't decode \"%s\" (%s); it stays silent", path.c_str(), Mix_GetError());
-    return nullptr;
-  }
-  effects_[path] = chunk;
-  return chunk;
+  return loadOnce(effects_, unplayable_, path, [](const char* file) { return Mix_LoadWAV(file); });
 }
 
 Mix_Music* MixerSoundBackend::musicFor(const std::string& path) {
-  if (auto it = music_.find(path); it != music_.end()) return it->second;
-  if (unplayable_.contains(path)) return nullptr;
-  const std::string full = locate(path);
-  if (full.empty()) return nullptr;
-  Mix_Music* music = Mix_LoadMUS(full.c_str());
-  if (!music) {
-    if (unplayable_.insert(path).second)
-      logLine("sound: can't decode \"%s\" (%s); it stays silent", path.c_str(), Mix_GetError());
-    return nullptr;
-  }
-  music_[path] = music;
-  return music;
+  return loadOnce(music_, unplayable_, path, [](const char* file) { return Mix_LoadMUS(file); });
 }
 
 // ---------------------------------------------------------------- music

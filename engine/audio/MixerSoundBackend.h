@@ -61,7 +61,6 @@ class MixerSoundBackend : public SoundBackend {
   MixerSoundBackend() = default;
   Mix_Chunk* effectFor(const std::string& path);
   Mix_Music* musicFor(const std::string& path);
-  std::string locate(const std::string& path);
   void applyChannelVolume(int channel);
 
   struct Channel {

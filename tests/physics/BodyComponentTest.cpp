@@ -28,6 +28,21 @@ class NodeFixture : public testing::Test {
     parent.addChild(node);
     return node;
   }
+  // A node whose box touches a static slab (and tells the listeners) within
+  // a few frames.
+  Ref<Node> nodeFallingOnASlab(Node& parent) {
+    BodyDefinition slab;
+    slab.type = engine::BodyType::Static;
+    slab.contactTestMask = engine::kAllCategories;
+    world.createBox({200, 20}, slab);
+    auto node = engine::make<Node>();
+    node->setPosition(0, 30);
+    BodyDefinition falling;
+    falling.contactTestMask = engine::kAllCategories;
+    PhysicsBodyComponent::attach(*node, world.createBox({10, 10}, falling).body);
+    parent.addChild(node);
+    return node;
+  }
   void run(int frames) {
     for (int i = 0; i < frames; ++i) world.step();
   }
@@ -115,16 +130,7 @@ TEST_F(NodeFixture, ANewBodyReplacesTheOldOneWhichLeavesTheWorld) {
 }
 
 TEST_F(NodeFixture, RemovingTheNodeDuringAStepWaitsForTheStepToEnd) {
-  BodyDefinition slab;
-  slab.type = engine::BodyType::Static;
-  slab.contactTestMask = engine::kAllCategories;
-  world.createBox({200, 20}, slab);
-  auto node = engine::make<Node>();
-  node->setPosition(0, 30);
-  BodyDefinition falling;
-  falling.contactTestMask = engine::kAllCategories;
-  PhysicsBodyComponent::attach(*node, world.createBox({10, 10}, falling).body);
-  root->addChild(node);
+  auto node = nodeFallingOnASlab(*root);
   Ref<PhysicsBody> body(PhysicsBodyComponent::bodyOf(*node));
   world.addContactBeginListener([&](const engine::PhysicsContact&) {
     if (node) node->removeFromParent(true);
@@ -140,18 +146,9 @@ TEST_F(NodeFixture, RemovingTheNodeDuringAStepWaitsForTheStepToEnd) {
 }
 
 TEST_F(NodeFixture, LeavingAndReturningInsideAStepTakesEffectAfterIt) {
-  BodyDefinition slab;
-  slab.type = engine::BodyType::Static;
-  slab.contactTestMask = engine::kAllCategories;
-  world.createBox({200, 20}, slab);
   auto holder = engine::make<Node>();
   root->addChild(holder);
-  auto node = engine::make<Node>();
-  node->setPosition(0, 30);
-  BodyDefinition falling;
-  falling.contactTestMask = engine::kAllCategories;
-  PhysicsBodyComponent::attach(*node, world.createBox({10, 10}, falling).body);
-  holder->addChild(node);
+  auto node = nodeFallingOnASlab(*holder);
   PhysicsBody* body = PhysicsBodyComponent::bodyOf(*node);
   bool enabledInsideTheStep = false;
   world.addContactBeginListener([&](const engine::PhysicsContact&) {
