@@ -27,6 +27,7 @@ void FrameLoop::runFrame(bool draw) {
     ActionRunner::shared().stepAll();
     FrameScheduler::shared().tick();
     SceneStack::shared().tick();
+    for (std::size_t i = 0; i < frameTasks_.size(); ++i) frameTasks_[i]();
   }
   if (draw) drawFrame();
   ++frame_;
@@ -36,10 +37,28 @@ void FrameLoop::drawFrame() {
   if (!GraphicsDevice::isOpen()) return;
   GraphicsDevice::beginFrame();
   SceneStack::shared().draw(GraphicsDevice::context());
+  for (const Ref<Node>& overlay : overlays_) overlay->visit(GraphicsDevice::context(), Transform2D{}, 1.0f);
   GraphicsDevice::endFrame();
 }
 
+void FrameLoop::addOverlay(Ref<Node> overlay) {
+  if (!overlay) return;
+  overlay->onEnter();
+  overlay->onEnterTransitionDidFinish();
+  overlays_.push_back(std::move(overlay));
+}
+
+void FrameLoop::addFrameTask(std::function<void()> task) {
+  if (task) frameTasks_.push_back(std::move(task));
+}
+
 void FrameLoop::reset() {
+  for (const Ref<Node>& overlay : overlays_) {
+    overlay->onExit();
+    overlay->cleanup();
+  }
+  overlays_.clear();
+  frameTasks_.clear();
   frame_ = 0;
   stopped_ = false;
   exitStatus_.reset();

@@ -5,7 +5,11 @@
 // every frame the host runs, also while the game's loop is stopped.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
+
+#include "engine/core/Node.h"
 
 namespace engine {
 
@@ -31,9 +35,18 @@ class FrameLoop {
   // between frames; tests call it).
   void drawFrame();
 
+  // Nodes drawn above every scene, outside the scene tree (the desktop's
+  // ad placeholders): they enter at once, run their actions, and are never
+  // searched or touched through a scene.
+  void addOverlay(Ref<Node> overlay);
+  // Called once per frame after the scene changes, while the loop runs.
+  void addFrameTask(std::function<void()> task);
+
   void reset();
 
  private:
+  std::vector<Ref<Node>> overlays_;
+  std::vector<std::function<void()>> frameTasks_;
   std::int64_t frame_ = 0;
   bool stopped_ = false;
   std::optional<int> exitStatus_;

@@ -61,18 +61,17 @@ TEST_F(AdPlaceholders, RectanglesStandWhereTheSdkViewsWouldBe) {
   EXPECT_EQ(named(*layer, "fullScreen").size(), 1u);
 }
 
-TEST_F(AdPlaceholders, FollowTheRunningSceneAndCloseTheFullScreenAdInTime) {
+TEST_F(AdPlaceholders, StayOutOfTheScenesAndCloseTheFullScreenAdInTime) {
   showAdPlaceholders();
   auto first = engine::Scene::create();
   engine::SceneStack::shared().runWithScene(first);
   runFrames(2);
-  ASSERT_NE(first->getChildByName(AdPlaceholderLayer::kName), nullptr);
-
   auto second = engine::Scene::create();
   engine::SceneStack::shared().replaceScene(second);
   runFrames(2);
-  EXPECT_NE(second->getChildByName(AdPlaceholderLayer::kName), nullptr);
-  EXPECT_EQ(first->getChildByName(AdPlaceholderLayer::kName), nullptr);
+  // The game's node searches never meet the placeholders.
+  EXPECT_EQ(first->getChildrenCount(), 0u);
+  EXPECT_EQ(second->getChildrenCount(), 0u);
 
   NendInterstitialModule::createNADInterstitial("key", "655754");
   NendInterstitialModule::showNADInterstitialView("655754");

@@ -1,7 +1,6 @@
 #include "platform/sdk/AdPlaceholderLayer.h"
 
-#include "engine/core/MainThreadQueue.h"
-#include "engine/core/SceneStack.h"
+#include "engine/host/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/TextLabel.h"
@@ -28,18 +27,6 @@ std::string visibleState(const AdPlacements& placements) {
   }
   if (placements.fullScreen) state += "full " + placements.fullScreen->label + ";";
   return state;
-}
-
-void followRunningScene() {
-  static engine::Ref<AdPlaceholderLayer> layer = AdPlaceholderLayer::create();
-  AdPlacements::shared().advanceFrame();
-  layer->refresh();
-  engine::Scene* running = engine::SceneStack::shared().runningScene();
-  if (running && layer->getParent() != running) {
-    layer->removeFromParent(false);
-    running->addChild(layer, AdPlaceholderLayer::kZOrder, AdPlaceholderLayer::kName);
-  }
-  engine::main_thread::post(followRunningScene);
 }
 
 }  // namespace
@@ -85,8 +72,14 @@ void AdPlaceholderLayer::addPlaceholder(const std::string& name, engine::Rect ar
 }
 
 void showAdPlaceholders() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  engine::main_thread::post(followRunningScene);
+  // Gone again once the frame loop is reset.
+  static engine::WeakRef<AdPlaceholderLayer> shown;
+  if (shown.get()) return;
+  engine::Ref<AdPlaceholderLayer> layer = AdPlaceholderLayer::create();
+  shown = layer;
+  engine::FrameLoop::shared().addOverlay(layer);
+  engine::FrameLoop::shared().addFrameTask([layer] {
+    AdPlacements::shared().advanceFrame();
+    layer->refresh();
+  });
 }

@@ -2,10 +2,9 @@
 // The desktop's picture of the ad placements: labelled rectangles where the
 // phone's SDKs would put their views (the banner along the bottom edge, the
 // icon row at its centre, a full-screen ad over everything). Ads live above
-// the game's scenes, so the layer follows whichever scene is running: a task
-// on the main-thread queue, once per frame, counts down the full-screen ad,
-// redraws the layer when the placements changed, and moves it to the top of
-// the running scene.
+// the game's scenes, so the layer is an overlay of the frame loop, outside
+// every scene; a frame task counts down the full-screen ad and redraws the
+// layer when the placements changed.
 
 #include <string>
 
@@ -13,9 +12,6 @@
 
 class AdPlaceholderLayer : public engine::Layer {
  public:
-  static constexpr const char* kName = "adPlaceholders";
-  static constexpr int kZOrder = 1 << 30;
-
   static engine::Ref<AdPlaceholderLayer> create();
 
   // Rebuilds the rectangles from AdPlacements::shared() when they changed.
@@ -26,6 +22,7 @@ class AdPlaceholderLayer : public engine::Layer {
   std::string shownState_ = "none";
 };
 
-// Starts the per-frame task (once; later calls do nothing). The host calls
-// it at start-up when it wants the placeholders drawn.
+// Adds the layer to the frame loop's overlays (once; later calls do nothing
+// until the loop is reset). The host calls it at start-up when it wants the
+// placeholders drawn.
 void showAdPlaceholders();
