@@ -54,6 +54,10 @@ std::optional<PropertyType> propertyTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
+PropertyValue::PropertyValue(PropertyType type, std::string text) : type_(type), text_(std::move(text)) {}
+
+PropertyValue PropertyValue::ofText(std::string text) { return {PropertyType::String, std::move(text)}; }
+
 PropertyValue PropertyValue::ofNumber(double number) {
   char buffer[32];
   if (number == std::trunc(number) && std::fabs(number) < 1e15) {

@@ -28,8 +28,8 @@ struct Property;
 class PropertyValue {
  public:
   PropertyValue() = default;
-  PropertyValue(PropertyType type, std::string text) : type_(type), text_(std::move(text)) {}
-  static PropertyValue ofText(std::string text) { return {PropertyType::String, std::move(text)}; }
+  PropertyValue(PropertyType type, std::string text);
+  static PropertyValue ofText(std::string text);
   static PropertyValue ofNumber(double number);
 
   PropertyType type() const { return type_; }
