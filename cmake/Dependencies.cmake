@@ -12,7 +12,9 @@ find_package(pugixml REQUIRED)
 find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
 find_path(PICOJSON_INCLUDE_DIR picojson.h REQUIRED)
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian's cpp-httplib is a compiled library: its users need the flags it
+# was built with, which its pkg-config file carries.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_program(FLATC_EXECUTABLE flatc REQUIRED)
 find_path(FLATBUFFERS_INCLUDE_DIR flatbuffers/flatbuffers.h REQUIRED)
 
@@ -24,5 +26,4 @@ add_library(third_party_json INTERFACE)
 target_include_directories(third_party_json SYSTEM INTERFACE "${PICOJSON_INCLUDE_DIR}")
 
 add_library(third_party_httplib INTERFACE)
-target_include_directories(third_party_httplib SYSTEM INTERFACE "${HTTPLIB_INCLUDE_DIR}")
-target_link_libraries(third_party_httplib INTERFACE Threads::Threads)
+target_link_libraries(third_party_httplib INTERFACE PkgConfig::CPP_HTTPLIB Threads::Threads)
