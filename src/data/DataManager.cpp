@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "db/AdTextDAO.h"
@@ -111,7 +112,9 @@ bool DataManager::hasCompleteVersionRows() {
 
 void DataManager::setVariousMessage() {
   // A missing row keeps the values that are there (built-in or earlier).
-  if (SQLiteDAO::Row texts = completeRow(tableMap.at("gamemaster"), 1); !texts.empty()) {
+  auto master = tableMap.find("gamemaster");
+  SQLiteDAO::Row texts = master != tableMap.end() ? completeRow(master->second, 1) : SQLiteDAO::Row{};
+  if (!texts.empty()) {
     reviewStr = texts[3];
     shareStr = texts[4];
     imageInsertStr = texts[5];
@@ -130,7 +133,7 @@ void DataManager::setVariousMessage() {
   }
 
   if (SQLiteDAO::Row physics = completeRow(PhysicsSettingDAO::getInstance(), 1); !physics.empty()) {
-    for (int i = 0; i < 12; ++i)
+    for (size_t i = 0; i < std::size(kPhysicsParameterNames); ++i)
       setPhysicsParameter(kPhysicsParameterNames[i], static_cast<float>(cell::leadingDouble(physics[i + 1])));
   }
 

@@ -227,6 +227,13 @@ TEST_F(DataManagerTest, BadCellsReadAsZeroInsteadOfEndingTheProcess) {
   EXPECT_EQ(data().displayAdInterval, 0);
 }
 
+TEST_F(DataManagerTest, SetVariousMessageWithoutTheTableMapLeavesTheTexts) {
+  makeInstalledDatabase(9);
+  data().setVariousMessage();
+  EXPECT_TRUE(data().reviewStr.empty()) << "no table map yet";
+  EXPECT_EQ(data().stageStates.size(), 9u);
+}
+
 TEST_F(DataManagerTest, PhysicsParameters) {
   data().initialize();
   EXPECT_FLOAT_EQ(data().getPhysicsParameter("cutEffect"), 0) << "before setVariousMessage";
