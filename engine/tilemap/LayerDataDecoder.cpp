@@ -29,7 +29,7 @@ DecodedLayerData decodeCsv(std::string_view text, std::size_t expectedCount) {
   const char* cursor = text.data();
   const char* const end = text.data() + text.size();
   const auto skipSpace = [&] {
-    while (cursor < end && std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
+    while (cursor < end && (*cursor == ' ' || *cursor == '\n' || *cursor == '\r' || *cursor == '\t')) ++cursor;
   };
   skipSpace();
   while (cursor < end) {

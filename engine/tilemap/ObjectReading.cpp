@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/tilemap/LoadContext.h"
 
@@ -40,38 +42,53 @@ void readText(const pugi::xml_node& element, MapObjectText& text) {
 
 // Applies what the element says over what `object` holds already (a
 // template's values, or the defaults).
+double numberOf(const pugi::xml_attribute& attribute, double fallback) {
+  char* end = nullptr;
+  const double value = std::strtod(attribute.value(), &end);
+  return end == attribute.value() || !std::isfinite(value) ? fallback : value;
+}
+
+// Applies what the element says over what `object` holds already (a
+// template's values, or the defaults). One pass over the attributes: maps
+// carry many objects.
 void applyElement(const pugi::xml_node& element, MapObject& object) {
-  object.id = intOr(element, "id", object.id);
-  if (const pugi::xml_attribute name = element.attribute("name")) object.name = name.value();
-  if (const pugi::xml_attribute type = element.attribute("class")) object.className = type.value();
-  else if (const pugi::xml_attribute oldType = element.attribute("type")) object.className = oldType.value();
-  object.x = numberOr(element, "x", object.x);
-  object.y = numberOr(element, "y", object.y);
-  object.width = numberOr(element, "width", object.width);
-  object.height = numberOr(element, "height", object.height);
-  object.rotation = numberOr(element, "rotation", object.rotation);
-  object.visible = flagOr(element, "visible", object.visible);
-  if (const std::optional<long long> gid = integerAttribute(element, "gid"); gid && *gid >= 0 && *gid <= 0xFFFFFFFFLL) {
-    const TileCell cell = TileCell::fromRaw(static_cast<std::uint32_t>(*gid));
-    object.gid = cell.gid;
-    object.flips = cell.flips;
-    object.shape = MapObjectShape::Tile;
+  bool hasClass = false;
+  for (const pugi::xml_attribute attribute : element.attributes()) {
+    const std::string_view name = attribute.name();
+    if (name == "id") object.id = attribute.as_int(object.id);
+    else if (name == "name") object.name = attribute.value();
+    else if (name == "class") object.className = attribute.value(), hasClass = true;
+    else if (name == "type" && !hasClass) object.className = attribute.value();
+    else if (name == "x") object.x = numberOf(attribute, object.x);
+    else if (name == "y") object.y = numberOf(attribute, object.y);
+    else if (name == "width") object.width = numberOf(attribute, object.width);
+    else if (name == "height") object.height = numberOf(attribute, object.height);
+    else if (name == "rotation") object.rotation = numberOf(attribute, object.rotation);
+    else if (name == "visible") object.visible = std::string_view(attribute.value()) == "1" || std::string_view(attribute.value()) == "true";
+    else if (name == "gid") {
+      char* end = nullptr;
+      const unsigned long long gid = std::strtoull(attribute.value(), &end, 10);
+      if (end == attribute.value() || gid > 0xFFFFFFFFull) continue;
+      const TileCell cell = TileCell::fromRaw(static_cast<std::uint32_t>(gid));
+      object.gid = cell.gid;
+      object.flips = cell.flips;
+      object.shape = MapObjectShape::Tile;
+    }
   }
-  if (element.child("ellipse")) object.shape = MapObjectShape::Ellipse;
-  if (element.child("point")) object.shape = MapObjectShape::Point;
-  if (const pugi::xml_node polygon = element.child("polygon")) {
-    object.shape = MapObjectShape::Polygon;
-    object.points = readPoints(polygon.attribute("points").value());
+  for (const pugi::xml_node child : element.children()) {
+    const std::string_view tag = child.name();
+    if (tag == "ellipse") object.shape = MapObjectShape::Ellipse;
+    else if (tag == "point") object.shape = MapObjectShape::Point;
+    else if (tag == "polygon" || tag == "polyline") {
+      object.shape = tag == "polygon" ? MapObjectShape::Polygon : MapObjectShape::Polyline;
+      object.points = readPoints(child.attribute("points").value());
+    } else if (tag == "text") {
+      object.shape = MapObjectShape::Text;
+      readText(child, object.text);
+    } else if (tag == "properties") {
+      object.properties = mergeProperties(std::move(object.properties), readProperties(element));
+    }
   }
-  if (const pugi::xml_node polyline = element.child("polyline")) {
-    object.shape = MapObjectShape::Polyline;
-    object.points = readPoints(polyline.attribute("points").value());
-  }
-  if (const pugi::xml_node text = element.child("text")) {
-    object.shape = MapObjectShape::Text;
-    readText(text, object.text);
-  }
-  object.properties = mergeProperties(std::move(object.properties), readProperties(element));
 }
 
 const ObjectTemplate* loadTemplate(const std::string& source, LoadContext& context) {

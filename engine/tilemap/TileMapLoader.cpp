@@ -287,6 +287,7 @@ bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMa
   layer.kind = LayerKind::Objects;
   layer.drawOrder = element.attribute("draworder").as_string("topdown");
   layer.color = element.attribute("color").value();
+  layer.objects.reserve(static_cast<std::size_t>(std::distance(element.children("object").begin(), element.children("object").end())));
   for (const pugi::xml_node objectElement : element.children("object")) {
     MapObject object;
     if (!readObject(objectElement, context, map, object)) return false;

@@ -61,11 +61,11 @@ PropertyValue PropertyValue::ofText(std::string text) { return {PropertyType::St
 PropertyValue PropertyValue::ofNumber(double number) {
   char buffer[32];
   if (number == std::trunc(number) && std::fabs(number) < 1e15) {
-    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(number));
-    return {PropertyType::Int, buffer};
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number)).ptr;
+    return {PropertyType::Int, std::string(buffer, end)};
   }
-  std::snprintf(buffer, sizeof buffer, "%.9g", number);
-  return {PropertyType::Float, buffer};
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+  return {PropertyType::Float, std::string(buffer, end)};
 }
 
 std::int64_t PropertyValue::asInt64() const {

@@ -28,18 +28,22 @@ Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<Textured
   Layer* complexLayer = map.findLayer("complexBlock", engine::LayerKind::Tiles);
   std::vector<PendingRemoval> removals;
 
+  // Most cells are empty; their id says so without a property lookup.
+  const auto counts = [&](const Layer* layer, int x, int y) {
+    return layer && layer->tiles.gidAt(x, y) != 0 && map.tileProperties(layer->tiles.gidAt(x, y));
+  };
   for (int y = 0; y < map.height; ++y) {
     for (int x = 0; x < map.width; ++x) {
-      if (blockLayer && StageTile(map, *blockLayer, x, y).counts()) {
+      if (counts(blockLayer, x, y)) {
         makeNormalBlockData(map, blocks, *blockLayer, x, y);
         makeTriangleBlockData(map, blocks, *blockLayer, x, y);
         removals.push_back({blockLayer, x, y});
       }
-      if (textureLayer && StageTile(map, *textureLayer, x, y).counts()) {
+      if (counts(textureLayer, x, y)) {
         makeTriangleBlockData(map, blocks, *textureLayer, x, y);
         makeTextureBlockData(map, blocks, *textureLayer, x, y, texturedBodies);
       }
-      if (complexLayer && StageTile(map, *complexLayer, x, y).counts()) {
+      if (counts(complexLayer, x, y)) {
         makeComplexBlockData(map, blocks, *complexLayer, x, y);
         removals.push_back({complexLayer, x, y});
       }
