@@ -10,20 +10,35 @@ namespace {
 
 // ---- tweens: the start state is read when the action starts ----
 
-class MoveAction final : public FiniteAction {
+// Moves one property from its value at the start to a target (or by a
+// delta) in a straight line.
+template <class Value>
+class PropertyTween final : public FiniteAction {
  public:
-  MoveAction(int frames, Vec2 value, bool relative) : FiniteAction(frames), value_(value), relative_(relative) {}
+  using Getter = Value (*)(const Node&);
+  using Setter = void (*)(Node&, Value);
+  PropertyTween(int frames, Value value, bool relative, Getter get, Setter set)
+      : FiniteAction(frames), value_(value), relative_(relative), get_(get), set_(set) {}
   void startWithTarget(Node* target) override {
     FiniteAction::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = get_(*target);
     delta_ = relative_ ? value_ : value_ - start_;
   }
-  void update(float t) override { target_->setPosition(start_ + delta_ * t); }
+  void update(float t) override { set_(*target_, start_ + delta_ * t); }
 
  private:
-  Vec2 value_, start_, delta_;
+  Value value_, start_{}, delta_{};
   bool relative_;
+  Getter get_;
+  Setter set_;
 };
+
+Vec2 positionOf(const Node& node) { return node.getPosition(); }
+void placeAt(Node& node, Vec2 position) { node.setPosition(position); }
+float rotationOf(const Node& node) { return node.getRotation(); }
+void turnTo(Node& node, float degrees) { node.setRotation(degrees); }
+float opacityOf(const Node& node) { return static_cast<float>(node.getOpacity()); }
+void fadeNodeTo(Node& node, float opacity) { node.setOpacity(static_cast<int>(std::lround(opacity))); }
 
 class ScaleAction final : public FiniteAction {
  public:
@@ -42,36 +57,6 @@ class ScaleAction final : public FiniteAction {
  private:
   float x_, y_, startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
   bool relative_;
-};
-
-class RotateAction final : public FiniteAction {
- public:
-  RotateAction(int frames, float degrees, bool relative) : FiniteAction(frames), degrees_(degrees), relative_(relative) {}
-  void startWithTarget(Node* target) override {
-    FiniteAction::startWithTarget(target);
-    start_ = target->getRotation();
-    delta_ = relative_ ? degrees_ : degrees_ - start_;
-  }
-  void update(float t) override { target_->setRotation(start_ + delta_ * t); }
-
- private:
-  float degrees_, start_ = 0, delta_ = 0;
-  bool relative_;
-};
-
-class FadeAction final : public FiniteAction {
- public:
-  FadeAction(int frames, int opacity) : FiniteAction(frames), end_(opacity) {}
-  void startWithTarget(Node* target) override {
-    FiniteAction::startWithTarget(target);
-    start_ = target->getOpacity();
-  }
-  void update(float t) override {
-    target_->setOpacity(static_cast<int>(std::lround(start_ + (end_ - start_) * t)));
-  }
-
- private:
-  int end_, start_ = 255;
 };
 
 class WaitAction final : public FiniteAction {
@@ -353,16 +338,26 @@ std::vector<Finite> withoutNulls(std::vector<Finite> actions) {
 
 }  // namespace
 
-Finite moveTo(float seconds, Vec2 position) { return make<MoveAction>(framesFor(seconds), position, false); }
-Finite moveBy(float seconds, Vec2 delta) { return make<MoveAction>(framesFor(seconds), delta, true); }
+Finite moveTo(float seconds, Vec2 position) {
+  return make<PropertyTween<Vec2>>(framesFor(seconds), position, false, positionOf, placeAt);
+}
+Finite moveBy(float seconds, Vec2 delta) {
+  return make<PropertyTween<Vec2>>(framesFor(seconds), delta, true, positionOf, placeAt);
+}
 Finite scaleTo(float seconds, float scale) { return make<ScaleAction>(framesFor(seconds), scale, scale, false); }
 Finite scaleTo(float seconds, float scaleX, float scaleY) {
   return make<ScaleAction>(framesFor(seconds), scaleX, scaleY, false);
 }
 Finite scaleBy(float seconds, float factor) { return make<ScaleAction>(framesFor(seconds), factor, factor, true); }
-Finite rotateTo(float seconds, float degrees) { return make<RotateAction>(framesFor(seconds), degrees, false); }
-Finite rotateBy(float seconds, float degrees) { return make<RotateAction>(framesFor(seconds), degrees, true); }
-Finite fadeTo(float seconds, int opacity) { return make<FadeAction>(framesFor(seconds), opacity); }
+Finite rotateTo(float seconds, float degrees) {
+  return make<PropertyTween<float>>(framesFor(seconds), degrees, false, rotationOf, turnTo);
+}
+Finite rotateBy(float seconds, float degrees) {
+  return make<PropertyTween<float>>(framesFor(seconds), degrees, true, rotationOf, turnTo);
+}
+Finite fadeTo(float seconds, int opacity) {
+  return make<PropertyTween<float>>(framesFor(seconds), static_cast<float>(opacity), false, opacityOf, fadeNodeTo);
+}
 Finite fadeIn(float seconds) { return fadeTo(seconds, 255); }
 Finite fadeOut(float seconds) { return fadeTo(seconds, 0); }
 Finite wait(float seconds) { return make<WaitAction>(framesFor(seconds)); }

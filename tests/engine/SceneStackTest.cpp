@@ -55,6 +55,14 @@ void runJournaled(Journal& journal, int frames) {
   }
 }
 
+// Runs scene A and starts the journal afresh, as frame 0.
+void startWithSceneA(Journal& journal) {
+  SceneStack::shared().runWithScene(recording("A", journal));
+  runJournaled(journal, 1);
+  journal.lines.clear();
+  journal.frame = 0;
+}
+
 TEST_F(SceneStackTest, ReplacePushPopTable) {
   Journal journal;
   auto& stack = SceneStack::shared();
@@ -89,10 +97,7 @@ TEST_F(SceneStackTest, FadeTimingInFramesTable) {
   for (const Case& c : cases) {
     Journal journal;
     auto& stack = SceneStack::shared();
-    stack.runWithScene(recording("A", journal));
-    runJournaled(journal, 1);
-    journal.lines.clear();
-    journal.frame = 0;
+    startWithSceneA(journal);
     // The request is made during frame 0 of the count.
     stack.replaceScene(recording("B", journal), Fade{c.seconds, Color3::white()});
     FrameLoop::shared().runFrame();
@@ -108,10 +113,7 @@ TEST_F(SceneStackTest, FadeTimingInFramesTable) {
 TEST_F(SceneStackTest, ChangesRequestedDuringAFadeWaitTheirTurn) {
   Journal journal;
   auto& stack = SceneStack::shared();
-  stack.runWithScene(recording("A", journal));
-  runJournaled(journal, 1);
-  journal.lines.clear();
-  journal.frame = 0;
+  startWithSceneA(journal);
   stack.replaceScene(recording("B", journal), Fade{0.5f, Color3::black()});
   stack.replaceScene(recording("C", journal), Fade{0.5f, Color3::black()});
   FrameLoop::shared().runFrame();
