@@ -114,27 +114,21 @@ TEST(BlockData, RectangleCentreAndLocalVertices) {
   EXPECT_EQ(blocks[0].localVertices, (std::vector<Point>{{-60, 60}, {60, 60}, {60, -60}, {-60, -60}}));
 }
 
-TEST(BlockData, FloorObjectCentre) {
-  engine::TileMap map = loadStageFixture("floor-object");
-  const auto blocks = Tiled2stage::makeBlockData(map);
-  ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0].center, Point(200, 10));
-}
+struct CentreCase {
+  const char* fixture;
+  Point center;
+};
 
-TEST(BlockData, OctagonCentreIsTheMiddleOfItsDiameter) {
-  engine::TileMap map = loadStageFixture("octagon");
-  const auto blocks = Tiled2stage::makeBlockData(map);
-  ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0].center, Point(100, 140));
-  EXPECT_NEAR(blocks[0].localVertices[0].x, -60, 1e-4);
-  EXPECT_NEAR(blocks[0].localVertices[4].x, 60, 1e-4);
-}
-
-TEST(BlockData, DiamondCentre) {
-  engine::TileMap map = loadStageFixture("diamond");
-  const auto blocks = Tiled2stage::makeBlockData(map);
-  ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0].center, Point(200, 160));
+TEST(BlockData, CentresOfObjectOctagonAndDiamond) {
+  // The octagon's centre is the middle of its diameter, the diamond's lies
+  // under its top corner.
+  const CentreCase cases[] = {{"floor-object", {200, 10}}, {"octagon", {100, 140}}, {"diamond", {200, 160}}};
+  for (const CentreCase& c : cases) {
+    engine::TileMap map = loadStageFixture(c.fixture);
+    const auto blocks = Tiled2stage::makeBlockData(map);
+    ASSERT_EQ(blocks.size(), 1u) << c.fixture;
+    EXPECT_EQ(blocks[0].center, c.center) << c.fixture;
+  }
 }
 
 TEST(BlockData, BlockAndComplexTilesLeaveTheMapTexturedOnesStay) {

@@ -44,6 +44,19 @@ class JsonWriter {
   // Raw JSON text that is already valid.
   void literal(std::string_view text) { separate(), out_ += text; }
 
+  // "name": [ one object per item, written by `write` ].
+  template <class Items, class Write>
+  void objects(std::string_view name, const Items& items, const Write& write) {
+    key(name);
+    beginArray();
+    for (const auto& item : items) {
+      beginObject();
+      write(item);
+      endObject();
+    }
+    endArray();
+  }
+
   template <class T>
   void field(std::string_view name, const T& v) {
     key(name);
@@ -147,15 +160,11 @@ void writeObject(JsonWriter& json, const engine::MapObject& object) {
   json.field("name", object.name);
   if (object.shape == MapObjectShape::Point) json.field("point", true);
   if (object.shape == MapObjectShape::Polygon || object.shape == MapObjectShape::Polyline) {
-    json.key(object.shape == MapObjectShape::Polygon ? "polygon" : "polyline");
-    json.beginArray();
-    for (const engine::Vec2& point : object.points) {
-      json.beginObject();
-      json.field("x", double(point.x));
-      json.field("y", double(point.y));
-      json.endObject();
-    }
-    json.endArray();
+    json.objects(object.shape == MapObjectShape::Polygon ? "polygon" : "polyline", object.points,
+                 [&](const engine::Vec2& point) {
+                   json.field("x", double(point.x));
+                   json.field("y", double(point.y));
+                 });
   }
   writeProperties(json, object.properties);
   json.field("rotation", object.rotation);
@@ -194,18 +203,13 @@ void writeLayer(JsonWriter& json, const engine::Layer& layer, const engine::Tile
   const engine::TileGrid& grid = layer.tiles;
   const bool chunked = layer.kind == LayerKind::Tiles && map.infinite;
   if (chunked) {
-    json.key("chunks");
-    json.beginArray();
-    for (const engine::TileChunk& chunk : grid.chunks) {
-      json.beginObject();
+    json.objects("chunks", grid.chunks, [&](const engine::TileChunk& chunk) {
       writeIds(json, grid, chunk.x, chunk.y, chunk.width, chunk.height);
       json.field("height", chunk.height);
       json.field("width", chunk.width);
       json.field("x", chunk.x);
       json.field("y", chunk.y);
-      json.endObject();
-    }
-    json.endArray();
+    });
   }
   if (!layer.className.empty()) json.field("class", layer.className);
   if (layer.kind == LayerKind::Objects) {
@@ -260,41 +264,26 @@ void writeLayer(JsonWriter& json, const engine::Layer& layer, const engine::Tile
 }
 
 void writeWangSets(JsonWriter& json, const std::vector<engine::WangSet>& sets) {
-  json.key("wangsets");
-  json.beginArray();
-  for (const engine::WangSet& set : sets) {
-    json.beginObject();
-    json.key("colors");
-    json.beginArray();
-    for (const engine::WangColor& color : set.colors) {
-      json.beginObject();
+  json.objects("wangsets", sets, [&](const engine::WangSet& set) {
+    json.objects("colors", set.colors, [&](const engine::WangColor& color) {
       json.field("color", color.color);
       json.field("name", color.name);
       json.field("probability", color.probability);
       writeProperties(json, color.properties);
       json.field("tile", color.tile);
-      json.endObject();
-    }
-    json.endArray();
+    });
     json.field("name", set.name);
     writeProperties(json, set.properties);
     json.field("tile", set.tile);
     json.field("type", set.type);
-    json.key("wangtiles");
-    json.beginArray();
-    for (const engine::WangTile& tile : set.tiles) {
-      json.beginObject();
+    json.objects("wangtiles", set.tiles, [&](const engine::WangTile& tile) {
       json.field("tileid", tile.tileId);
       json.key("wangid");
       json.beginArray();
       for (int id : tile.wangId) json.value(id);
       json.endArray();
-      json.endObject();
-    }
-    json.endArray();
-    json.endObject();
-  }
-  json.endArray();
+    });
+  });
 }
 
 void writeTileset(JsonWriter& json, const engine::Tileset& tileset, const engine::TileMap& map) {
@@ -327,17 +316,11 @@ void writeTileset(JsonWriter& json, const engine::Tileset& tileset, const engine
     json.beginArray();
     for (const engine::TilesetTile& tile : tileset.tiles) {
       json.beginObject();
-      if (!tile.animation.empty()) {
-        json.key("animation");
-        json.beginArray();
-        for (const engine::TileFrame& frame : tile.animation) {
-          json.beginObject();
+      if (!tile.animation.empty())
+        json.objects("animation", tile.animation, [&](const engine::TileFrame& frame) {
           json.field("duration", frame.duration);
           json.field("tileid", frame.tileId);
-          json.endObject();
-        }
-        json.endArray();
-      }
+        });
       json.field("id", tile.id);
       if (tile.image) writeImage(json, *tile.image);
       if (tile.collision) {
