@@ -1,4 +1,4 @@
-// The master-data import's bulk insert (Part 3.1, insertParseData) against
+// The master-data import's bulk insert (insertParseData) against
 // the least that SQLite needs for the same work: 200 stage rows that each
 // hold a 30 KB tile map, inserted into the same kind of encrypted database
 // with one prepared statement in one transaction, opening and keying the

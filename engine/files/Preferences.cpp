@@ -14,7 +14,7 @@
 
 namespace engine {
 namespace {
-constexpr const char* kFileName = "UserDefault.json";
+constexpr const char* kFileName = "preferences.json";
 }
 
 Preferences& Preferences::shared() {

@@ -2,7 +2,7 @@
 // Persistent user defaults: a few typed values by key that survive restarts
 // ("foxFlag", "SOUND_SWITCH").
 //
-// They live in one JSON file, "UserDefault.json", in the writable directory
+// They live in one JSON file, "preferences.json", in the writable directory
 // (FileLocator). The file is read on first use and rewritten atomically on
 // every set that changes a value, so there is no flush to forget: the game
 // sets a key a handful of times per install. A file that is not a JSON

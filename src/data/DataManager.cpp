@@ -33,7 +33,7 @@ constexpr const char* kPhysicsParameterNames[] = {
     "blockRestitution", "blockDensity",    "worldSpeed",    "cutEffect",
 };
 
-// The five master tables, in the order Part 2.1 creates and drops them.
+// The five master tables, in the order they are created and dropped.
 std::array<SQLiteDAO*, 5> masterTables() {
   return {MasterDataDAO::getInstance(), StageDAO::getInstance(), ReviewStageDAO::getInstance(),
           AdTextDAO::getInstance(), PhysicsSettingDAO::getInstance()};

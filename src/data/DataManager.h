@@ -1,11 +1,11 @@
 #pragma once
-// The game's process-wide data object (Part 2.1): the table objects by name,
+// The game's process-wide data object: the table objects by name,
 // the texts and tuning values of the master data, the player's per-stage
 // progress, and the flags that screens use to talk across scene changes. It
 // also owns the records that the map reader produces and the gameplay uses.
 //
 // DataManager never talks to SQLite itself; it reads and writes rows through
-// the table objects of src/db (Parts 3.1, 3.2). Everything runs on the main
+// the table objects of src/db. Everything runs on the main
 // thread; there is no locking.
 
 #include <map>
@@ -19,11 +19,11 @@ class SQLiteDAO;
 class DataManager {
  public:
   // A point in map coordinates: points from the map's bottom-left corner,
-  // y upwards (Part 4.1).
+  // y upwards.
   using Point = engine::Vec2;
 
   // The kind of a map object. The values are the physics category bits that
-  // the gameplay gives the bodies of these kinds (Part 5.1).
+  // the gameplay gives the bodies of these kinds.
   enum Object : int {
     kObjectSliceableCrushableBlock = 1,
     kObjectSliceableBlock = 2,
@@ -71,8 +71,8 @@ class DataManager {
     std::string url;
   };
 
-  // Record lists. Part 5.1 sizes its tables for 100 blocks, 30 enemies and
-  // 10 gondolas, but cut pieces add blocks during play: these lists grow, so
+  // Record lists. A stage starts with up to 100 blocks, 30 enemies and 10
+  // gondolas, but cut pieces add blocks during play: these lists grow, so
   // nothing is ever written past their end.
   using blockList = std::vector<block>;
   using enemyList = std::vector<enemy>;

@@ -1,5 +1,5 @@
 #pragma once
-// Table "adtext" (Part 3.2). The text advertisements of the gameplay scene; any number of rows (master data).
+// Table "adtext". The text advertisements of the gameplay scene; any number of rows (master data).
 
 #include "db/TableObject.h"
 

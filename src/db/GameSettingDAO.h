@@ -1,5 +1,5 @@
 #pragma once
-// Table "gamesetting" (Part 3.2). The sound and notification switches; one row, id 1.
+// Table "gamesetting". The sound and notification switches; one row, id 1.
 
 #include "db/TableObject.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Table "gamemaster" (Part 3.2). The game's texts and the interstitial interval; one row, id 1 (master data).
+// Table "gamemaster". The game's texts and the interstitial interval; one row, id 1 (master data).
 
 #include "db/TableObject.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Table "masterversion" (Part 3.2). The app-version row of the version sheet; one row, id 1.
+// Table "masterversion". The app-version row of the version sheet; one row, id 1.
 
 #include "db/TableObject.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Table "physicssetting" (Part 3.2). The physics tuning; one row, id 1 (master data).
+// Table "physicssetting". The physics tuning; one row, id 1 (master data).
 
 #include "db/TableObject.h"
 

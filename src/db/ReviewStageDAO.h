@@ -1,5 +1,5 @@
 #pragma once
-// Table "reviewstage" (Part 3.2). The bonus (review) stages, with the columns of "stage" (master data).
+// Table "reviewstage". The bonus (review) stages, with the columns of "stage" (master data).
 
 #include "db/TableObject.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The table store (Part 3.1): the base of the eleven table objects of Part
-// 3.2. One object describes one table of the game's single encrypted
-// database, "cleavix.db" in the writable directory, and offers a few
+// The table store: the base of the eleven table objects. One object
+// describes one table of the game's single encrypted database, "cleavix.db"
+// in the writable directory, and offers a few
 // operations that each open the database, run one statement (or one
 // transaction) and close it again on every path.
 //

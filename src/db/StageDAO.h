@@ -1,5 +1,5 @@
 #pragma once
-// Table "stage" (Part 3.2). The normal stages; row id n is stage n, with its whole tile map (master data).
+// Table "stage". The normal stages; row id n is stage n, with its whole tile map (master data).
 
 #include "db/TableObject.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Table "subversion" (Part 3.2). The versions of the master sheets; rows 1 to 5 decide a new download.
+// Table "subversion". The versions of the master sheets; rows 1 to 5 decide a new download.
 
 #include "db/TableObject.h"
 

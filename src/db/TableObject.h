@@ -1,5 +1,5 @@
 #pragma once
-// What every table object of Part 3.2 shares: a process-wide instance made
+// What every table object shares: a process-wide instance made
 // on first use and kept in the class's `_m_my_singleton`, and a virtual
 // destructor that clears it, so that a later getInstance builds a new one.
 //

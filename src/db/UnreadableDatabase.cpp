@@ -1,6 +1,6 @@
 // A database file that the key does not open.
 //
-// Part 3.1 leaves this case bare: the open succeeds, the first statement
+// Left alone, this case goes wrong quietly: the open succeeds, the first statement
 // fails with SQLITE_NOTADB, every table reads as missing, and each launch
 // would then try to create the tables in that file and fail for ever. So,
 // once at launch, the file is probed by reading its schema; when that fails

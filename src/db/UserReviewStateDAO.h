@@ -1,5 +1,5 @@
 #pragma once
-// Table "userreviewstate" (Part 3.2). Progress of the bonus stages; one row per bonus stage.
+// Table "userreviewstate". Progress of the bonus stages; one row per bonus stage.
 
 #include "db/TableObject.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Table "usersetting" (Part 3.2). The player's settings; one row, id 1.
+// Table "usersetting". The player's settings; one row, id 1.
 
 #include "db/TableObject.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Table "userstate" (Part 3.2). Progress of the normal stages; one row per stage, id = stage number.
+// Table "userstate". Progress of the normal stages; one row per stage, id = stage number.
 
 #include "db/TableObject.h"
 

@@ -1,4 +1,4 @@
-// DataManager (Part 2.1): initialize, setVariousMessage, the physics
+// DataManager: initialize, setVariousMessage, the physics
 // parameters and the master-table helpers, on a real encrypted file.
 
 #include "data/DataManager.h"
@@ -120,7 +120,7 @@ TEST_F(DataManagerTest, AnUnreadableDatabaseIsSetAsideAtLaunch) {
   for (const auto& name : filesInFolder())
     if (name.starts_with("cleavix.db.unreadable-")) kept = db_test::readBytes(folder + "/" + name) == original;
   EXPECT_TRUE(kept);
-  // The launch can now create its tables (Part 1.1).
+  // The launch can now create its tables.
   EXPECT_EQ(DataManager::createTable(), 0);
   EXPECT_EQ(MasterVersionDAO::getInstance()->createTable(), 0);
 }

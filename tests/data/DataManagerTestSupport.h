@@ -39,7 +39,7 @@ class DataManagerTest : public db_test::TestDatabase {
     ASSERT_EQ(GameSettingDAO::getInstance()->insertInitData(), 0);
   }
 
-  // Marks stages cleared with a score, as Part 5.4 writes them.
+  // Marks stages cleared with a score, as the end of a stage writes them.
   void clear(std::initializer_list<int> stages, int highScore = 1) {
     for (int stage : stages)
       ASSERT_EQ(UserStateDAO::getInstance()->updateData(

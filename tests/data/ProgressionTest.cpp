@@ -1,4 +1,4 @@
-// Progression rules of Part 2.1: areas, releases, the load-time repair,
+// Progression rules: areas, releases, the load-time repair,
 // and the version number.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The table store (Part 3.1) on a real encrypted file: statement texts,
+// The table store on a real encrypted file: statement texts,
 // result codes, the text forms of read-back values, and insertParseData's
 // transaction.
 

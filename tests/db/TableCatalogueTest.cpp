@@ -1,4 +1,4 @@
-// The eleven table objects (Part 3.2): names, columns, initial rows.
+// The eleven table objects: names, columns, initial rows.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ TEST_F(TableCatalogueTest, SettingsRows) {
   EXPECT_THAT(UserSettingDAO::getInstance()->getDataById(1), ElementsAre("1", "1", "0", "0"));
   EXPECT_THAT(GameSettingDAO::getInstance()->getDataById(1), ElementsAre("1", "1", "1", "1"));
 
-  // The statements that the screens run against them (Part 3.2).
+  // The statements that the screens run against them.
   const std::tuple<SQLiteDAO*, const char*, const char*, std::vector<std::string>> updates[] = {
       {UserSettingDAO::getInstance(), "isTutorialFinished = 1", "id = 1", {"1", "1", "1", "0"}},
       {UserSettingDAO::getInstance(), "lastPlayedStage = 12", "id = 1", {"1", "12", "1", "0"}},

@@ -26,7 +26,7 @@ class PreferencesTest : public ::testing::Test {
   std::vector<std::string> asideFiles() const {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      if (entry.path().filename().string().starts_with("UserDefault.json.damaged-"))
+      if (entry.path().filename().string().starts_with("preferences.json.damaged-"))
         found.push_back(entry.path().string());
     return found;
   }
@@ -48,7 +48,7 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
   EXPECT_FALSE(prefs.getBool("SOUND_SWITCH", true));
   EXPECT_EQ(prefs.getInt("launches", 0), -42);
   EXPECT_EQ(prefs.getString("name"), "切ろうぜ \"quoted\"");
-  EXPECT_EQ(prefs.filePath(), dir / "UserDefault.json");
+  EXPECT_EQ(prefs.filePath(), dir / "preferences.json");
 }
 
 TEST_F(PreferencesTest, EachSetIsOnDiskAtOnce) {
@@ -64,7 +64,7 @@ TEST_F(PreferencesTest, EachSetIsOnDiskAtOnce) {
 }
 
 TEST_F(PreferencesTest, AKeyOfAnotherTypeReadsAsTheFallback) {
-  writeFile(dir / "UserDefault.json", R"({"flag": 1, "count": true, "text": 3, "big": 1e300, "list": [1]})");
+  writeFile(dir / "preferences.json", R"({"flag": 1, "count": true, "text": 3, "big": 1e300, "list": [1]})");
   prefs.reload();
   EXPECT_TRUE(prefs.getBool("flag", true));
   EXPECT_EQ(prefs.getInt("count", 5), 5);
@@ -86,7 +86,7 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsAsEmpty) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     TempDir caseDir;
     ASSERT_TRUE(engine::FileLocator::shared().setWritableDirectory(caseDir.path()));
-    writeFile(caseDir / "UserDefault.json", bytes);
+    writeFile(caseDir / "preferences.json", bytes);
 
     engine::LogCapture log;
     prefs.reload();
@@ -97,11 +97,11 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsAsEmpty) {
 
     std::vector<std::string> aside;
     for (const auto& entry : std::filesystem::directory_iterator(caseDir.path()))
-      if (entry.path().filename().string().starts_with("UserDefault.json.damaged-"))
+      if (entry.path().filename().string().starts_with("preferences.json.damaged-"))
         aside.push_back(entry.path().string());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readFile(aside[0]), bytes);
-    EXPECT_FALSE(std::filesystem::exists(caseDir / "UserDefault.json"));
+    EXPECT_FALSE(std::filesystem::exists(caseDir / "preferences.json"));
 
     prefs.setBool("foxFlag", true);
     prefs.reload();
@@ -113,9 +113,9 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsAsEmpty) {
 
 TEST_F(PreferencesTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
   engine::LogCapture log;
-  writeFile(dir / "UserDefault.json", "first damage");
+  writeFile(dir / "preferences.json", "first damage");
   prefs.reload();
-  writeFile(dir / "UserDefault.json", "second damage");
+  writeFile(dir / "preferences.json", "second damage");
   prefs.reload();
   auto aside = asideFiles();
   ASSERT_EQ(aside.size(), 2u);

@@ -29,7 +29,7 @@ class SoundManagerFixture : public testing::Test {
   ~SoundManagerFixture() override { engine::SoundPlayer::shared().useSilentBackend(); }
 
   void storeSoundSwitch(const char* json) {
-    test_support::writeFile(folder.file("UserDefault.json"), std::string("{\"SOUND_SWITCH\":") + json + "}");
+    test_support::writeFile(folder.file("preferences.json"), std::string("{\"SOUND_SWITCH\":") + json + "}");
     engine::Preferences::shared().reload();
   }
   std::vector<std::string> operations() const { return backend.operations(); }

@@ -33,7 +33,7 @@ function dump(db, tables) {
   return out;
 }
 
-// The tables as the game creates them (Part 3.2), filled as an earlier
+// The tables as the game creates them, filled as an earlier
 // installation of the game would have left them.
 const FIXTURE = {
   gamemaster: {
