@@ -15,6 +15,10 @@
 #include "engine/core/Geometry.h"
 
 class SQLiteDAO;
+namespace engine {
+class WebFetcher;
+struct WebResponse;
+}  // namespace engine
 
 class DataManager {
  public:
@@ -107,6 +111,9 @@ class DataManager {
   // A name never stored is stored as 0 and reads 0.
   float getPhysicsParameter(std::string name);
 
+  // Completions of the two master-data downloads (the loading scenes).
+  void confirmMasterVersion(engine::WebFetcher* client, const engine::WebResponse& response);
+  void setMasterData(engine::WebFetcher* client, const engine::WebResponse& response);
 
   std::map<std::string, SQLiteDAO*> tableMap;
   bool dbExists = false;

@@ -1,0 +1,40 @@
+#include "data/ApiAccessor.h"
+
+#include <chrono>
+
+#include "DeploymentSettings.h"
+
+ApiAccessor* ApiAccessor::_m_my_singleton = nullptr;
+
+namespace {
+
+std::string& configuredBaseUrl() {
+  static std::string url = settings::MASTER_DATA_BASE_URL;
+  return url;
+}
+
+}  // namespace
+
+ApiAccessor* ApiAccessor::getInstance() {
+  if (!_m_my_singleton) _m_my_singleton = new ApiAccessor();
+  return _m_my_singleton;
+}
+
+ApiAccessor::~ApiAccessor() { _m_my_singleton = nullptr; }
+
+void ApiAccessor::setBaseUrl(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  configuredBaseUrl() = std::move(url);
+}
+
+const std::string& ApiAccessor::baseUrl() { return configuredBaseUrl(); }
+
+void ApiAccessor::getMasterJson(const char* url, RequestType, const void*, Callback callback) {
+  if (!callback) callback = [](engine::WebFetcher*, const engine::WebResponse&) {};
+  engine::WebFetcher& client = engine::WebFetcher::shared();
+  client.setConnectTimeout(std::chrono::seconds(60));
+  client.get({url ? url : "", "master"},
+             [callback = std::move(callback), &client](const engine::WebRequest&, const engine::WebResponse& response) {
+               callback(&client, response);
+             });
+}

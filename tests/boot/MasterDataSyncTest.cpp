@@ -1,0 +1,281 @@
+// The version check and the master import against a real encrypted
+// database, fed with documents in memory; the routes record where each
+// handler would go next.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DataManagerTestSupport.h"
+#include "MasterDocuments.h"
+#include "data/MasterSyncRoutes.h"
+#include "engine/net/WebFetcher.h"
+
+namespace {
+
+using master_documents::masterDocument;
+using master_documents::MasterOptions;
+using master_documents::versionDocument;
+using master_documents::VersionOptions;
+
+engine::WebResponse ok(std::string body) { return {true, 200, std::move(body), ""}; }
+engine::WebResponse failed(long status) { return {false, status, "<html>error</html>", "HTTP error"}; }
+
+class MasterDataSyncTest : public data_test::DataManagerTest {
+ public:
+  void SetUp() override {
+    DataManagerTest::SetUp();
+    setMasterSyncRoutes({[this] { routes.push_back("title"); }, [this] { routes.push_back("update"); },
+                         [this] { routes.push_back("load"); }, [this] { routes.push_back("push-title"); },
+                         [this](int status) { routes.push_back("exit " + std::to_string(status)); }});
+  }
+  void TearDown() override {
+    setMasterSyncRoutes({});
+    DataManagerTest::TearDown();
+  }
+
+  // A launch as GameApplication makes it: tables on a first start.
+  void launch() {
+    delete DataManager::getInstance();
+    data().initialize();
+    data().appVersion = data().appVersionStrToIntger("1.0.0");
+    if (!data().dbExists) createAllTables();
+  }
+
+  void firstStart(int stages = 9) {
+    launch();
+    data().confirmMasterVersion(nullptr, ok(versionDocument()));
+    MasterOptions master;
+    master.stages = stages;
+    data().setMasterData(nullptr, ok(masterDocument(master)));
+    routes.clear();
+  }
+
+  std::vector<std::string> subVersions() {
+    std::vector<std::string> versions;
+    for (auto& row : SubVersionDAO::getInstance()->getAllDBData()) versions.push_back(row.at(2));
+    return versions;
+  }
+
+  std::vector<std::string> routes;
+};
+
+TEST_F(MasterDataSyncTest, FirstStartStoresTheVersionsOnlyAfterTheImportAndWritesThePlayersRows) {
+  launch();
+  ASSERT_FALSE(data().dbExists);
+  data().confirmMasterVersion(nullptr, ok(versionDocument()));
+  EXPECT_EQ(routes, std::vector<std::string>{"load"});
+  EXPECT_EQ(MasterVersionDAO::getInstance()->getDataById(1),
+            (SQLiteDAO::Row{"1", "1.0", "0", "0", "0"}));  // the last row, id 1
+  EXPECT_EQ(SubVersionDAO::getInstance()->countAllData(), 0) << "written before the master data arrived";
+
+  data().setMasterData(nullptr, ok(masterDocument()));
+  EXPECT_EQ(routes, (std::vector<std::string>{"load", "push-title"}));
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+  EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
+  EXPECT_EQ(ReviewStageDAO::getInstance()->countAllData(), 3);
+  EXPECT_EQ(data().stageCount, 9);
+  auto states = UserStateDAO::getInstance()->getAllDBData();
+  ASSERT_EQ(states.size(), 9u);
+  EXPECT_EQ(states[0][1], "1");
+  for (size_t i = 1; i < states.size(); ++i) EXPECT_EQ(states[i][1], "0") << "stage " << i + 1;
+  EXPECT_EQ(UserReviewStateDAO::getInstance()->countAllData(), 3);
+  EXPECT_EQ(UserSettingDAO::getInstance()->countAllData(), 1);
+  EXPECT_EQ(GameSettingDAO::getInstance()->countAllData(), 1);
+  EXPECT_EQ(StageDAO::getInstance()->getOneDataById(1, "cutLimit"), "3");
+}
+
+struct LaterStart {
+  const char* name;
+  std::vector<double> server;
+  std::string nextScene;
+  std::vector<std::string> storedAfterImport;
+  friend void PrintTo(const LaterStart& start, std::ostream* out) { *out << start.name; }
+};
+
+class LaterStartTest : public MasterDataSyncTest, public ::testing::WithParamInterface<LaterStart> {};
+
+TEST_P(LaterStartTest, SubVersionsDecideTheDownloadAndAreWrittenAfterTheImport) {
+  firstStart();
+  launch();
+  ASSERT_TRUE(data().dbExists);
+  VersionOptions version;
+  version.subVersions = GetParam().server;
+  data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+  ASSERT_EQ(routes, std::vector<std::string>{GetParam().nextScene});
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+  if (GetParam().nextScene == "load") {
+    data().setMasterData(nullptr, ok(masterDocument()));
+    EXPECT_EQ(subVersions(), GetParam().storedAfterImport);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, LaterStartTest,
+    ::testing::Values(LaterStart{"Equal", {1, 1, 1, 1, 1}, "title", {}},
+                      LaterStart{"FourthNewer", {1, 1, 1, 3, 1}, "load", {"1.0", "1.0", "1.0", "3.0", "1.0"}},
+                      LaterStart{"Older", {0.5, 1, 0, 1, 1}, "title", {}},
+                      LaterStart{"SixthRowIgnored", {1, 1, 1, 1, 1, 9}, "title", {}},
+                      LaterStart{"FewerThanFive", {2, 1}, "load", {"2.0", "1.0", "1.0", "1.0", "1.0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MasterDataSyncTest, AFailedMasterDownloadLeavesTheOldVersionsSoTheNextStartFetchesAgain) {
+  firstStart();
+  for (long status : {404L, 500L, 0L}) {
+    launch();
+    VersionOptions version;
+    version.subVersions = {1, 2, 1, 1, 1};
+    data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+    data().setMasterData(nullptr, failed(status));
+    EXPECT_EQ(routes, (std::vector<std::string>{"load", "title"})) << status;
+    EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0")) << status;
+    EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
+    routes.clear();
+  }
+}
+
+TEST_F(MasterDataSyncTest, AnImportThatFailsKeepsTheOldMasterDataAndThePlayersRows) {
+  firstStart();
+  UserStateDAO::getInstance()->updateData("playable = 1, cleared = 1, highScore = 3", "id = 1");
+  const auto statesBefore = UserStateDAO::getInstance()->getAllDBData();
+  const auto stageBefore = StageDAO::getInstance()->getAllDBData();
+  const auto textsBefore = MasterDataDAO::getInstance()->getAllDBData();
+
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  MasterOptions duplicate;
+  duplicate.stages = 12;
+  duplicate.duplicateStageId = true;
+  duplicate.pushText = "new texts";
+  std::string shortRow = masterDocument();
+  shortRow.replace(shortRow.find("\"cutLimit\":3,"), 13, "");
+  std::string wrongType = masterDocument();
+  wrongType.replace(wrongType.find("\"cutLimit\":3"), 12, "\"cutLimit\":[3]");
+  const Case cases[] = {
+      {"duplicate id", masterDocument(duplicate)},
+      {"row without a column", shortRow},
+      {"cell of the wrong type", wrongType},
+      {"sheet that is an object", R"({"v_0":{"stage":{"id":1}}})"},
+      {"row that is a number", R"({"v_0":{"stage":[1,2]}})"},
+      {"container that is null", R"({"v_0":null})"},
+      {"truncated", masterDocument().substr(0, 300)},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    launch();
+    VersionOptions version;
+    version.subVersions = {2, 2, 2, 2, 2};
+    data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+    data().setMasterData(nullptr, ok(c.body));
+    EXPECT_EQ(routes, (std::vector<std::string>{"load", "push-title"})) << c.name;
+    EXPECT_EQ(StageDAO::getInstance()->getAllDBData(), stageBefore) << c.name;
+    EXPECT_EQ(MasterDataDAO::getInstance()->getAllDBData(), textsBefore) << c.name;
+    EXPECT_EQ(UserStateDAO::getInstance()->getAllDBData(), statesBefore) << c.name;
+    EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0")) << c.name << ": the next start must download again";
+    routes.clear();
+  }
+}
+
+TEST_F(MasterDataSyncTest, AGrownMasterDocumentAddsLockedStagesAndBonusStagesToAFirstReleaseWithoutThem) {
+  launch();
+  data().confirmMasterVersion(nullptr, ok(versionDocument()));
+  MasterOptions first;
+  first.bonusStages = 0;
+  data().setMasterData(nullptr, ok(masterDocument(first)));
+  ASSERT_EQ(UserReviewStateDAO::getInstance()->countAllData(), 0);
+
+  launch();
+  VersionOptions version;
+  version.subVersions = {1, 2, 2, 1, 1};
+  data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+  MasterOptions grown;
+  grown.stages = 12;
+  grown.bonusStages = 3;
+  data().setMasterData(nullptr, ok(masterDocument(grown)));
+  auto states = UserStateDAO::getInstance()->getAllDBData();
+  ASSERT_EQ(states.size(), 12u);
+  EXPECT_EQ(states[11], (SQLiteDAO::Row{"12", "0", "0", "0", "2"}));
+  auto bonus = UserReviewStateDAO::getInstance()->getAllDBData();
+  ASSERT_EQ(bonus.size(), 3u);
+  EXPECT_EQ(bonus[2], (SQLiteDAO::Row{"3", "1", "0", "0"}));
+}
+
+TEST_F(MasterDataSyncTest, WrongShapedVersionDocumentsChangeNothingAndFollowTheCurrentFlags) {
+  firstStart();
+  const char* bodies[] = {
+      R"({"VERSION_SHEET":null})",
+      R"({"VERSION_SHEET":{"subversion":{"id":1}}})",
+      R"({"VERSION_SHEET":{"subversion":[3,4]}})",
+      R"({"VERSION_SHEET":{"masterversion":"1.0.0"}})",
+      R"([1,2,3])",
+      R"({"VERSION_SHEET":{"subversion":[{"id":1,"tablename":"a","ver)",
+      "not json at all",
+      "",
+  };
+  for (const char* body : bodies) {
+    launch();
+    data().confirmMasterVersion(nullptr, ok(body));
+    EXPECT_EQ(routes, std::vector<std::string>{"title"}) << body;
+    EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0")) << body;
+    routes.clear();
+  }
+}
+
+TEST_F(MasterDataSyncTest, VersionRowsWithMissingCellsAndEmptySheetsAreSkipped) {
+  firstStart();
+  launch();
+  // The row of this version lacks its flags; the newer sub-version row lacks
+  // its version: neither may be read past its end.
+  data().confirmMasterVersion(nullptr, ok(R"({"VERSION_SHEET":{"masterversion":[{"id":1,"version":"1.0.0"}],)"
+                                          R"("subversion":[{"id":1,"tablename":"gamemaster"}]}})"));
+  EXPECT_EQ(routes, std::vector<std::string>{"title"});
+  launch();
+  data().confirmMasterVersion(nullptr, ok(R"({"VERSION_SHEET":{"masterversion":[],"subversion":[]}})"));
+  EXPECT_EQ(routes, (std::vector<std::string>{"title", "title"}));
+}
+
+TEST_F(MasterDataSyncTest, OnlyTheParsedFlagReachesTheStatement) {
+  firstStart();
+  launch();
+  std::string body = versionDocument();
+  const std::string weak = "\"appWeakReqFlag\":0,\"appStrongReqFlag\":0,\"forceUpdate\":0}]";
+  ASSERT_NE(body.find(weak), std::string::npos);
+  body.replace(body.find(weak), weak.size(),
+               "\"appWeakReqFlag\":\"1; DROP TABLE userstate\",\"appStrongReqFlag\":\"1, version = 9\",\"forceUpdate\":0}]");
+  data().confirmMasterVersion(nullptr, ok(body));
+  EXPECT_TRUE(data().appWeakReqFlag);
+  EXPECT_EQ(MasterVersionDAO::getInstance()->getDataById(1), (SQLiteDAO::Row{"1", "1.0", "1", "1", "0"}));
+  EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), 9);
+}
+
+TEST_F(MasterDataSyncTest, AForcedUpdateWinsAndResetsTheReviewFlag) {
+  firstStart();
+  UserSettingDAO::getInstance()->updateData("isReviewDone = 1", "id = 1");
+  launch();
+  VersionOptions version;
+  version.forceUpdate = 1;
+  version.subVersions = {5, 5, 5, 5, 5};
+  data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+  EXPECT_EQ(routes, std::vector<std::string>{"update"});
+  EXPECT_EQ(UserSettingDAO::getInstance()->getOneDataById(1, "isReviewDone"), "0");
+}
+
+TEST_F(MasterDataSyncTest, NoResponseWithoutADatabaseDropsEveryTableAndEndsWithStatusOne) {
+  launch();
+  data().confirmMasterVersion(nullptr, failed(0));
+  EXPECT_EQ(routes, std::vector<std::string>{"exit 1"});
+  for (SQLiteDAO* table : db_test::allTables()) EXPECT_FALSE(table->isDBExist()) << table->tableName;
+}
+
+TEST_F(MasterDataSyncTest, NoResponseWithADatabaseGoesOnWithTheStoredData) {
+  firstStart();
+  launch();
+  data().confirmMasterVersion(nullptr, failed(500));
+  EXPECT_EQ(routes, std::vector<std::string>{"title"});
+  EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
+}
+
+}  // namespace
