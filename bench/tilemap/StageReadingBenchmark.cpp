@@ -1,6 +1,8 @@
 // Reading a full-size stage (60 x 40 tiles, 100 blocks, 30 enemies, five
 // gondolas) from its map text into records, against a bare XML parse of the
 // same text. The figure is the ratio of the two, measured in the same run.
+// The editor saves layer data as CSV by default, as the game's stages are;
+// the same stage with zlib-compressed layers is measured too, for reference.
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -24,9 +26,11 @@ std::string readAll(const std::string& path) {
   return content.str();
 }
 
-const std::string& stageText() {
-  static const std::string text = readAll(kFolder + "/stage-60x40.tmx");
-  return text;
+// Argument 0: CSV layers; 1: zlib-compressed layers.
+const std::string& stageText(std::int64_t variant) {
+  static const std::string csv = readAll(kFolder + "/stage-60x40.tmx");
+  static const std::string zlib = readAll(kFolder + "/stage-60x40-zlib.tmx");
+  return variant == 0 ? csv : zlib;
 }
 
 // The tileset is served from memory, as the XML baseline reads no file.
@@ -38,7 +42,7 @@ engine::TileMapLoadOptions inMemory() {
 }
 
 void BareXmlParse(benchmark::State& state) {
-  const std::string& text = stageText();
+  const std::string& text = stageText(state.range(0));
   for (auto _ : state) {
     pugi::xml_document document;
     benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
@@ -46,7 +50,7 @@ void BareXmlParse(benchmark::State& state) {
 }
 
 void StageThroughTiled2stage(benchmark::State& state) {
-  const std::string& text = stageText();
+  const std::string& text = stageText(state.range(0));
   const engine::TileMapLoadOptions options = inMemory();
   std::size_t blocks = 0;
   for (auto _ : state) {
@@ -65,16 +69,16 @@ void StageThroughTiled2stage(benchmark::State& state) {
 
 // The reader's part alone, to tell where the time goes.
 void MapReaderOnly(benchmark::State& state) {
-  const std::string& text = stageText();
+  const std::string& text = stageText(state.range(0));
   const engine::TileMapLoadOptions options = inMemory();
   for (auto _ : state) benchmark::DoNotOptimize(engine::loadTileMapText(text, kFolder, options));
 }
 
-BENCHMARK(BareXmlParse);
-BENCHMARK(MapReaderOnly);
-BENCHMARK(StageThroughTiled2stage);
+BENCHMARK(BareXmlParse)->Arg(0)->Arg(1);
+BENCHMARK(MapReaderOnly)->Arg(0)->Arg(1);
+BENCHMARK(StageThroughTiled2stage)->Arg(0)->Arg(1);
 
-// Keeps each benchmark's time per iteration to print the ratio at the end.
+// Keeps each benchmark's time per iteration to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -85,16 +89,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
+void printRatio(const RatioReporter& reporter, const char* variant, const char* what, const char* goal) {
+  const auto time = [&](const std::string& name) {
+    auto found = reporter.times.find(name + "/" + variant);
+    return found == reporter.times.end() ? 0.0 : found->second;
+  };
+  const double baseline = time("BareXmlParse"), stage = time("StageThroughTiled2stage");
+  if (baseline > 0 && stage > 0)
+    std::printf("stage through Tiled2stage / bare XML parse, %s: %.2f%s\n", what, stage / baseline, goal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double baseline = reporter.times["BareXmlParse"];
-  const double stage = reporter.times["StageThroughTiled2stage"];
-  if (baseline > 0 && stage > 0)
-    std::printf("stage through Tiled2stage / bare XML parse: %.2f (goal: at most 1.5)\n", stage / baseline);
+  printRatio(reporter, "0", "CSV layers", " (goal: at most 1.5)");
+  printRatio(reporter, "1", "zlib layers", "");
   benchmark::Shutdown();
   return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -23,37 +22,46 @@ std::string countMessage(std::size_t got, std::size_t expected) {
          std::to_string(expected);
 }
 
+bool isCsvSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+unsigned digitValue(char c) { return static_cast<unsigned char>(c - '0'); }  // 10 and up: not a digit
+
+// Read straight from the document's text: one pass, no copies, digits
+// accumulated by hand (this loop runs once per tile of every layer). The
+// common separator, a comma right after the digits, is tried first.
 DecodedLayerData decodeCsv(std::string_view text, std::size_t expectedCount) {
   DecodedLayerData result;
-  result.gids.reserve(expectedCount);
+  result.gids.resize(expectedCount);
+  std::uint32_t* const out = result.gids.data();
+  std::size_t count = 0;
   const char* cursor = text.data();
   const char* const end = text.data() + text.size();
-  const auto skipSpace = [&] {
-    while (cursor < end && (*cursor == ' ' || *cursor == '\n' || *cursor == '\r' || *cursor == '\t')) ++cursor;
-  };
-  skipSpace();
+  while (cursor < end && isCsvSpace(*cursor)) ++cursor;
   while (cursor < end) {
-    if (result.gids.size() == expectedCount)
+    if (count == expectedCount)
       return failure(TileMapErrorCode::BadData, "layer data holds more tiles than the layer needs (" +
                                                     std::to_string(expectedCount) + ")");
-    std::uint32_t gid = 0;
-    const auto [next, error] = std::from_chars(cursor, end, gid);
-    if (error != std::errc())
-      return failure(TileMapErrorCode::BadData,
-                     "layer data: not a tile id at entry " + std::to_string(result.gids.size() + 1));
-    result.gids.push_back(gid);
-    cursor = next;
-    skipSpace();
+    std::uint64_t gid = digitValue(*cursor);
+    if (gid >= 10)
+      return failure(TileMapErrorCode::BadData, "layer data: not a tile id at entry " + std::to_string(count + 1));
+    for (++cursor; cursor < end && digitValue(*cursor) < 10 && gid <= 0xFFFFFFFFull; ++cursor)
+      gid = gid * 10 + digitValue(*cursor);
+    if (gid > 0xFFFFFFFFull)
+      return failure(TileMapErrorCode::BadData, "layer data: not a tile id at entry " + std::to_string(count + 1));
+    out[count++] = static_cast<std::uint32_t>(gid);
     if (cursor < end && *cursor == ',') {
       ++cursor;
-      skipSpace();
-    } else if (cursor < end) {
-      return failure(TileMapErrorCode::BadData, "layer data: unexpected character after entry " +
-                                                    std::to_string(result.gids.size()));
+    } else {
+      while (cursor < end && isCsvSpace(*cursor)) ++cursor;
+      if (cursor == end) break;
+      if (*cursor != ',')
+        return failure(TileMapErrorCode::BadData, "layer data: unexpected character after entry " +
+                                                      std::to_string(count));
+      ++cursor;
     }
+    while (cursor < end && isCsvSpace(*cursor)) ++cursor;
   }
-  if (result.gids.size() != expectedCount)
-    return failure(TileMapErrorCode::BadData, countMessage(result.gids.size(), expectedCount));
+  if (count != expectedCount) return failure(TileMapErrorCode::BadData, countMessage(count, expectedCount));
   return result;
 }
 

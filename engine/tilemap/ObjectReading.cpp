@@ -86,7 +86,10 @@ void applyElement(const pugi::xml_node& element, MapObject& object) {
       object.shape = MapObjectShape::Text;
       readText(child, object.text);
     } else if (tag == "properties") {
-      object.properties = mergeProperties(std::move(object.properties), readProperties(element));
+      // Only an object from a template has properties to merge with.
+      PropertyList own = readProperties(element);
+      object.properties = object.properties.empty() ? std::move(own)
+                                                    : mergeProperties(std::move(object.properties), own);
     }
   }
 }

@@ -2,20 +2,27 @@
 
 namespace engine::tilemap_detail {
 
+// One pass over each <property>'s attributes: every tile and object of a
+// map has a few properties, and looking attributes up by name walks them
+// again for each name.
 PropertyList readProperties(const pugi::xml_node& owner) {
   PropertyList list;
   for (const pugi::xml_node element : owner.child("properties").children("property")) {
-    Property property;
-    property.name = element.attribute("name").value();
-    property.propertyType = element.attribute("propertytype").value();
+    Property& property = list.emplace_back();
+    std::string_view typeName = "string";
+    pugi::xml_attribute value;
+    for (const pugi::xml_attribute attribute : element.attributes()) {
+      const std::string_view name = attribute.name();
+      if (name == "name") property.name = attribute.value();
+      else if (name == "value") value = attribute;
+      else if (name == "type") typeName = attribute.value();
+      else if (name == "propertytype") property.propertyType = attribute.value();
+    }
     // A type this reader doesn't know stays readable as text.
-    const PropertyType type = propertyTypeFromName(element.attribute("type").as_string("string"))
-                                  .value_or(PropertyType::String);
+    const PropertyType type = propertyTypeFromName(typeName).value_or(PropertyType::String);
     // Multi-line strings are written as the element's text instead.
-    const pugi::xml_attribute value = element.attribute("value");
     property.value = PropertyValue(type, value ? value.value() : element.text().get());
     if (type == PropertyType::Class) property.value.members() = readProperties(element);
-    list.push_back(std::move(property));
   }
   return list;
 }

@@ -1,31 +1,60 @@
 #include "engine/tilemap/TileGrid.h"
 
+#include <algorithm>
+
 namespace engine {
 
 TileGrid::TileGrid(int originX, int originY, int width, int height)
     : originX_(originX), originY_(originY), width_(width), height_(height),
       cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
-bool TileGrid::contains(int x, int y) const {
-  return x >= originX_ && y >= originY_ && x - originX_ < width_ && y - originY_ < height_;
-}
-
-const TileCell& TileGrid::at(int x, int y) const {
+const TileCell& TileGrid::emptyCell() {
   static const TileCell empty;
-  if (!contains(x, y)) return empty;
-  return cells_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)];
+  return empty;
 }
 
-void TileGrid::set(int x, int y, TileCell cell) {
-  if (!contains(x, y)) return;
-  cells_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)] = cell;
+TileCell* TileGrid::cell(int x, int y) {
+  if (!contains(x, y)) return nullptr;
+  return &cells_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)];
+}
+
+void TileGrid::set(int x, int y, TileCell value) {
+  if (TileCell* target = cell(x, y)) {
+    *target = value;
+    ++changeCount_;
+  }
+}
+
+void TileGrid::fill(const TileChunk& box, std::span<const std::uint32_t> raw) {
+  if (box.width <= 0) return;
+  const int rows = static_cast<int>(std::min<std::size_t>(raw.size() / box.width, box.height > 0 ? box.height : 0));
+  // Clipped once per row, so that the inner loop is a plain copy.
+  const int left = std::max(box.x, originX_), right = std::min(box.x + box.width, originX_ + width_);
+  if (left >= right) return;
+  for (int row = 0; row < rows; ++row) {
+    const int y = box.y + row;
+    if (y < originY_ || y - originY_ >= height_) continue;
+    const std::uint32_t* source = raw.data() + static_cast<std::size_t>(row) * box.width + (left - box.x);
+    TileCell* target = &cells_[static_cast<std::size_t>(y - originY_) * width_ + (left - originX_)];
+    // Empty ids leave the cell alone: chunks that overlap don't erase each other.
+    for (int x = left; x < right; ++x, ++source, ++target)
+      if (*source != 0) *target = TileCell::fromRaw(*source);
+  }
+  ++changeCount_;
 }
 
 void TileGrid::hide(int x, int y) {
-  if (!contains(x, y)) return;
-  cells_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)].hidden = true;
+  if (TileCell* target = cell(x, y); target && !target->hidden) {
+    target->hidden = true;
+    ++changeCount_;
+  }
 }
 
-void TileGrid::remove(int x, int y) { set(x, y, TileCell{}); }
+void TileGrid::remove(int x, int y) {
+  if (TileCell* target = cell(x, y); target && (target->raw() != 0 || target->hidden)) {
+    *target = TileCell{};
+    ++changeCount_;
+  }
+}
 
 }  // namespace engine

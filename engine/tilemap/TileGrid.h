@@ -6,6 +6,7 @@
 // back.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -50,24 +51,40 @@ class TileGrid {
   int originY() const { return originY_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  bool contains(int x, int y) const;
+  bool contains(int x, int y) const {
+    return x >= originX_ && y >= originY_ && x - originX_ < width_ && y - originY_ < height_;
+  }
 
   // An empty cell outside the rectangle.
-  const TileCell& at(int x, int y) const;
+  const TileCell& at(int x, int y) const {
+    if (!contains(x, y)) return emptyCell();
+    return cells_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)];
+  }
   std::uint32_t gidAt(int x, int y) const { return at(x, y).gid; }
   void set(int x, int y, TileCell cell);
+  // Raw ids (flip bits included) of the rectangle `box`, row by row from its
+  // top; the cells of the rectangle that lie outside the grid are skipped.
+  void fill(const TileChunk& box, std::span<const std::uint32_t> raw);
 
   // The game's edits: a hidden tile keeps its id; a removed one becomes 0.
   void hide(int x, int y);
   void remove(int x, int y);
+
+  // Counts the changes of cells since the grid was made, so that whatever
+  // shows the tiles can tell when to look again.
+  std::uint64_t changeCount() const { return changeCount_; }
 
   const std::vector<TileCell>& cells() const { return cells_; }
   // Infinite layers only: the chunks as read, in document order.
   std::vector<TileChunk> chunks;
 
  private:
+  TileCell* cell(int x, int y);
+  static const TileCell& emptyCell();
+
   int originX_ = 0, originY_ = 0, width_ = 0, height_ = 0;
   std::vector<TileCell> cells_;
+  std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

@@ -15,9 +15,6 @@ auto findIn(LayerList& layers, std::string_view name, LayerKind kind) -> decltyp
   return nullptr;
 }
 
-// Whole points, as the stage code expects them.
-PropertyValue wholePoints(double value) { return PropertyValue::ofNumber(std::trunc(value)); }
-
 }  // namespace
 
 const TilesetTile* Tileset::tile(int localId) const {
@@ -66,16 +63,24 @@ void TileMap::indexTileProperties() {
             toPropertyMap(tile.properties);
 }
 
-PropertyMap TileMap::objectProperties(const Layer& layer, const MapObject& object) const {
-  PropertyMap map = toPropertyMap(object.properties);
+TileMap::Corner TileMap::objectCorner(const Layer& layer, const MapObject& object) const {
   const double mapHeight = double(height) * tileHeight;
   const double x = object.x + layer.offset.x;
   // The editor measures y downwards from the top; tile objects hang from
   // their bottom-left corner, everything else from the top-left.
   const double top = object.y + layer.offset.y;
   const double bottom = object.shape == MapObjectShape::Tile ? top : top + object.height;
-  map.insert_or_assign("x", wholePoints(x));
-  map.insert_or_assign("y", wholePoints(mapHeight - bottom));
+  // Whole points, as the stage code expects them; a coordinate beyond
+  // every number reads as 0, as its text would.
+  const auto whole = [](double value) { return std::isfinite(value) ? std::trunc(value) : 0.0; };
+  return {whole(x), whole(mapHeight - bottom)};
+}
+
+PropertyMap TileMap::objectProperties(const Layer& layer, const MapObject& object) const {
+  PropertyMap map = toPropertyMap(object.properties);
+  const Corner corner = objectCorner(layer, object);
+  map.insert_or_assign("x", PropertyValue::ofNumber(corner.x));
+  map.insert_or_assign("y", PropertyValue::ofNumber(corner.y));
   map.insert_or_assign("width", PropertyValue::ofNumber(object.width));
   map.insert_or_assign("height", PropertyValue::ofNumber(object.height));
   map.insert_or_assign("name", PropertyValue::ofText(object.name));

@@ -190,9 +190,17 @@ struct TileMap {
   // null when the id is 0 or the tile has no properties.
   const PropertyMap* tileProperties(std::uint32_t gid) const;
 
-  // An object's properties with "x" and "y" of its bottom-left corner in
-  // map coordinates (whole points), "width", "height", "name", and its own
-  // custom properties.
+  // An object's bottom-left corner in map coordinates, in whole points.
+  struct Corner {
+    double x = 0;
+    double y = 0;
+  };
+  Corner objectCorner(const Layer& layer, const MapObject& object) const;
+
+  // An object's properties with "x" and "y" of its corner (objectCorner),
+  // "width", "height", "name", and its own custom properties. Code that
+  // reads many objects should use the object's members instead: each map
+  // is a copy.
   PropertyMap objectProperties(const Layer& layer, const MapObject& object) const;
   std::vector<PropertyMap> objectProperties(const Layer& layer) const;
 

@@ -58,12 +58,6 @@ std::optional<std::vector<std::uint32_t>> readIds(const pugi::xml_node& element,
   return std::move(decoded.gids);
 }
 
-void fill(TileGrid& grid, int x0, int y0, int width, const std::vector<std::uint32_t>& ids) {
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    if (ids[i] != 0)
-      grid.set(x0 + static_cast<int>(i % width), y0 + static_cast<int>(i / width), TileCell::fromRaw(ids[i]));
-}
-
 bool readTileData(const pugi::xml_node& element, Layer& layer, const TileMap& map, LoadContext& context) {
   const pugi::xml_node data = element.child("data");
   const std::string where = layerLabel(layer);
@@ -80,7 +74,7 @@ bool readTileData(const pugi::xml_node& element, Layer& layer, const TileMap& ma
     if (!data) return true;  // the editor writes no data for a layer of an infinite map that is empty
     const auto ids = readIds(data, encoding, compression, std::size_t(width) * height, where, context);
     if (!ids) return false;
-    fill(layer.tiles, 0, 0, width, *ids);
+    layer.tiles.fill({0, 0, width, height}, *ids);
     return true;
   }
 
@@ -105,7 +99,7 @@ bool readTileData(const pugi::xml_node& element, Layer& layer, const TileMap& ma
     const std::string chunkWhere = where + " chunk (" + std::to_string(box.x) + ", " + std::to_string(box.y) + ")";
     const auto ids = readIds(chunk, encoding, compression, std::size_t(box.width) * box.height, chunkWhere, context);
     if (!ids) return false;
-    fill(layer.tiles, box.x, box.y, box.width, *ids);
+    layer.tiles.fill(box, *ids);
   }
   layer.tiles.chunks = std::move(chunks);
   return true;
@@ -174,28 +168,53 @@ void numberLayersAndObjects(TileMap& map) {
   map.nextObjectId = nextObject;
 }
 
-bool knownGid(const TileMap& map, std::uint32_t gid) {
-  const Tileset* tileset = map.tilesetOf(gid);
-  return tileset && gid < tileset->endGid();
-}
+// The ids that some tileset covers, as ranges: a gid belongs to the tileset
+// with the largest first gid not above it, and must lie below its end.
+class KnownGids {
+ public:
+  explicit KnownGids(const TileMap& map) {
+    const std::vector<Tileset>& tilesets = map.tilesets;  // sorted by first gid
+    for (std::size_t i = 0; i < tilesets.size(); ++i) {
+      std::uint32_t end = tilesets[i].endGid();
+      if (i + 1 < tilesets.size()) end = std::min(end, tilesets[i + 1].firstGid);
+      if (tilesets[i].firstGid < end) ranges_.push_back({tilesets[i].firstGid, end});
+    }
+  }
+  bool contains(std::uint32_t gid) {
+    if (gid >= last_.first && gid < last_.end) return true;
+    for (const Range& range : ranges_)
+      if (gid >= range.first && gid < range.end) {
+        last_ = range;
+        return true;
+      }
+    return false;
+  }
 
-bool checkGids(const std::vector<Layer>& layers, const TileMap& map, LoadContext& context) {
+ private:
+  struct Range {
+    std::uint32_t first = 0, end = 0;
+  };
+  std::vector<Range> ranges_;
+  Range last_;
+};
+
+bool checkGids(const std::vector<Layer>& layers, KnownGids& known, LoadContext& context) {
   for (const Layer& layer : layers) {
     const TileGrid& grid = layer.tiles;
     const std::vector<TileCell>& cells = grid.cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (cells[i].gid == 0 || knownGid(map, cells[i].gid)) continue;
+      if (cells[i].gid == 0 || known.contains(cells[i].gid)) continue;
       const int x = grid.originX() + int(i % grid.width()), y = grid.originY() + int(i / grid.width());
       return context.fail(TileMapErrorCode::GidOutOfRange,
                           layerLabel(layer) + ": tile (" + std::to_string(x) + ", " + std::to_string(y) +
                               ") has id " + std::to_string(cells[i].gid) + ", beyond every tileset");
     }
     for (const MapObject& object : layer.objects)
-      if (object.shape == MapObjectShape::Tile && object.gid != 0 && !knownGid(map, object.gid))
+      if (object.shape == MapObjectShape::Tile && object.gid != 0 && !known.contains(object.gid))
         return context.fail(TileMapErrorCode::GidOutOfRange, layerLabel(layer) + ": object " +
                                                                  std::to_string(object.id) + " has tile id " +
                                                                  std::to_string(object.gid) + ", beyond every tileset");
-    if (!checkGids(layer.layers, map, context)) return false;
+    if (!checkGids(layer.layers, known, context)) return false;
   }
   return true;
 }
@@ -255,7 +274,10 @@ TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
   if (!context.failed()) readLayers(root, map, context, map.layers, 0);
   std::stable_sort(map.tilesets.begin(), map.tilesets.end(),
                    [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
-  if (!context.failed()) checkGids(map.layers, map, context);
+  if (!context.failed()) {
+    KnownGids known(map);
+    checkGids(map.layers, known, context);
+  }
   if (context.failed()) {
     result.error = context.error();
     return result;

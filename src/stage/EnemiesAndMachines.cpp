@@ -8,18 +8,16 @@
 
 namespace {
 
-const engine::PropertyValue* lookUp(const engine::PropertyMap& properties, std::string_view name) {
-  auto found = properties.find(name);
-  return found == properties.end() ? nullptr : &found->second;
+// The object's own custom property; when a name is written twice the last
+// one holds, as in its property map.
+const engine::PropertyValue* custom(const engine::MapObject& object, std::string_view name) {
+  for (auto property = object.properties.rbegin(); property != object.properties.rend(); ++property)
+    if (property->name == name) return &property->value;
+  return nullptr;
 }
 
-double number(const engine::PropertyMap& properties, std::string_view name) {
-  const engine::PropertyValue* value = lookUp(properties, name);
-  return value ? value->asDouble() : 0.0;
-}
-
-std::string_view text(const engine::PropertyMap& properties, std::string_view name) {
-  const engine::PropertyValue* value = lookUp(properties, name);
+std::string_view text(const engine::MapObject& object, std::string_view name) {
+  const engine::PropertyValue* value = custom(object, name);
   return value ? std::string_view(value->asString()) : std::string_view();
 }
 
@@ -32,12 +30,13 @@ std::vector<DataManager::enemy> Tiled2stage::makeEnemyData(const Map& map) {
   const Layer* layer = map.findLayer("enemy", engine::LayerKind::Objects);
   if (!layer) return enemies;
   const double tileWidth = map.tileWidth, tileHeight = map.tileHeight;
-  for (const engine::PropertyMap& object : map.objectProperties(*layer)) {
-    if (text(object, "name") != "enemy") continue;
+  for (const engine::MapObject& object : layer->objects) {
+    if (object.name != "enemy") continue;
+    const Map::Corner corner = map.objectCorner(*layer, object);
     DataManager::enemy enemy;
     enemy.type = DataManager::kObjectEnemy;
-    enemy.position = narrowed(number(object, "x") + 1.5 * tileWidth, number(object, "y") - 0.5 * tileHeight);
-    const engine::PropertyValue* move = lookUp(object, "move");
+    enemy.position = narrowed(corner.x + 1.5 * tileWidth, corner.y - 0.5 * tileHeight);
+    const engine::PropertyValue* move = custom(object, "move");
     enemy.move = move && move->asBool();
     enemy.onlyJump = text(object, "color") == "onlyJump";
     enemies.push_back(enemy);
@@ -50,14 +49,14 @@ std::vector<DataManager::machine> Tiled2stage::makeMachineData(const Map& map) {
   const Layer* layer = map.findLayer("machine", engine::LayerKind::Objects);
   if (!layer) return machines;
   const double tileWidth = map.tileWidth, tileHeight = map.tileHeight;
-  const std::vector<engine::PropertyMap> objects = map.objectProperties(*layer);
-  for (const engine::PropertyMap& object : objects) {
-    if (text(object, "name") != "G_START") continue;
+  for (const engine::MapObject& object : layer->objects) {
+    if (object.name != "G_START") continue;
+    const Map::Corner corner = map.objectCorner(*layer, object);
     DataManager::machine machine;
     machine.type = DataManager::kObjectGondola;
-    machine.startPosition = narrowed(number(object, "x") + 2.5 * tileWidth, number(object, "y") + 0.5 * tileHeight);
+    machine.startPosition = narrowed(corner.x + 2.5 * tileWidth, corner.y + 0.5 * tileHeight);
     const auto speed = [&](std::string_view name) {
-      const engine::PropertyValue* value = lookUp(object, name);
+      const engine::PropertyValue* value = custom(object, name);
       return static_cast<float>(value ? value->asInt() : 0);
     };
     machine.speed = {speed("speedX"), speed("speedY")};
@@ -66,11 +65,12 @@ std::vector<DataManager::machine> Tiled2stage::makeMachineData(const Map& map) {
     machines.push_back(machine);
   }
   std::size_t turn = 0;
-  for (const engine::PropertyMap& object : objects) {
-    if (text(object, "name") != "G_RETURN") continue;
-    if (turn < machines.size())
-      machines[turn].returnPosition =
-          narrowed(number(object, "x") + 0.5 * tileWidth, number(object, "y") + 0.5 * tileHeight);
+  for (const engine::MapObject& object : layer->objects) {
+    if (object.name != "G_RETURN") continue;
+    if (turn < machines.size()) {
+      const Map::Corner corner = map.objectCorner(*layer, object);
+      machines[turn].returnPosition = narrowed(corner.x + 0.5 * tileWidth, corner.y + 0.5 * tileHeight);
+    }
     ++turn;
   }
   return machines;

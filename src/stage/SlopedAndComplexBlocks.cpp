@@ -7,18 +7,16 @@
 #include <array>
 #include <numbers>
 #include <optional>
-#include <string_view>
 
 #include "stage/StageTile.h"
 #include "stage/Tiled2stage.h"
 
-using stage_detail::StageTile;
-
+namespace stage_detail {
 namespace {
 
 struct SlopeVariant {
-  std::string_view start;
-  std::string_view end;
+  Role start;
+  Role end;
   bool leftward;       // falls to the left: starts at the top-right corner
   // How far step k of the path has gone: 2 means k tiles, 1 means ⌊k ÷ 2⌋.
   int columnsPerStep;
@@ -27,15 +25,15 @@ struct SlopeVariant {
 };
 
 constexpr std::array<SlopeVariant, 6> kSlopes = {{
-    {"TOP_RIGHT_45", "BOTTOM_LEFT_45", true, 2, 2, true},
-    {"TOP_LEFT_45", "BOTTOM_RIGHT_45", false, 2, 2, true},
-    {"TOP_RIGHT_30", "BOTTOM_LEFT_30", true, 2, 1, false},
-    {"TOP_LEFT_30", "BOTTOM_RIGHT_30", false, 2, 1, false},
-    {"TOP_RIGHT_60", "BOTTOM_LEFT_60", true, 1, 2, false},
-    {"TOP_LEFT_60", "BOTTOM_RIGHT_60", false, 1, 2, false},
+    {Role::TopRight45, Role::BottomLeft45, true, 2, 2, true},
+    {Role::TopLeft45, Role::BottomRight45, false, 2, 2, true},
+    {Role::TopRight30, Role::BottomLeft30, true, 2, 1, false},
+    {Role::TopLeft30, Role::BottomRight30, false, 2, 1, false},
+    {Role::TopRight60, Role::BottomLeft60, true, 1, 2, false},
+    {Role::TopLeft60, Role::BottomRight60, false, 1, 2, false},
 }};
 
-const SlopeVariant* slopeStartingWith(std::string_view edge) {
+const SlopeVariant* slopeStartingWith(Role edge) {
   for (const SlopeVariant& variant : kSlopes)
     if (variant.start == edge) return &variant;
   return nullptr;
@@ -44,60 +42,63 @@ const SlopeVariant* slopeStartingWith(std::string_view edge) {
 int advance(int k, int perStep) { return perStep == 2 ? k : k / 2; }
 
 // Walks the variant's path from (x, y) and returns the end tile, if any.
-std::optional<StageTile> findEnd(const engine::TileMap& map, const engine::Layer& layer, int x, int y,
+std::optional<StageTile> findEnd(const StageTiles& tiles, const engine::Layer& layer, int x, int y,
                                  const SlopeVariant& variant) {
+  const engine::TileMap& map = tiles.map();
   for (int k = 0;; ++k) {
     const int column = variant.leftward ? x - advance(k, variant.columnsPerStep) : x + advance(k, variant.columnsPerStep);
     const int row = y + advance(k, variant.rowsPerStep);
     // Leftward paths stop before column 0, as the designers' maps expect.
     if (variant.leftward ? !(column > 0 && row < map.height) : !(row < map.height && column < map.width))
       return std::nullopt;
-    const StageTile tile(map, layer, column, row);
+    const StageTile tile(tiles, layer, column, row);
     if (!tile.counts()) continue;
-    if (tile.text("edge") == variant.end || (variant.endInEdge2Too && tile.text("edge2") == variant.end))
+    if (tile.marks().edge == variant.end || (variant.endInEdge2Too && tile.marks().edge2 == variant.end))
       return tile;
   }
 }
 
 }  // namespace
 
-void Tiled2stage::makeTriangleBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
-  const StageTile start(map, layer, x, y);
-  const std::string_view line = start.text("line");
-  const SlopeVariant* variant = slopeStartingWith(start.text("edge"));
-  if ((line != "OVER" && line != "UNDER") || !variant) return;
+void makeTriangleBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+                       int y) {
+  const StageTile start(tiles, layer, x, y);
+  const SlopeVariant* variant = slopeStartingWith(start.marks().edge);
+  if (start.marks().line == Line::None || !variant) return;
 
   DataManager::block block;
-  block.type = setBlockType(start.integer("object"));
+  block.type = setBlockType(start.marks().object);
   const DataManager::Point v0{variant->leftward ? start.right() : start.left(), start.top()};
   block.vertices.push_back(v0);
-  const std::optional<StageTile> end = findEnd(map, layer, x, y, *variant);
+  const std::optional<StageTile> end = findEnd(tiles, layer, x, y, *variant);
   if (!end) return;
 
-  const std::string_view endLine = end->text("line");
+  const Line endLine = end->marks().line;
   if (variant->leftward) {
-    if (endLine == "UNDER") block.vertices.push_back({v0.x, end->bottom()});
+    if (endLine == Line::Under) block.vertices.push_back({v0.x, end->bottom()});
     block.vertices.push_back({end->left(), end->bottom()});
-    if (endLine == "OVER") block.vertices.push_back({end->left(), v0.y});
+    if (endLine == Line::Over) block.vertices.push_back({end->left(), v0.y});
   } else {
-    if (endLine == "OVER") block.vertices.push_back({end->right(), v0.y});
+    if (endLine == Line::Over) block.vertices.push_back({end->right(), v0.y});
     block.vertices.push_back({end->right(), end->bottom()});
-    if (endLine == "UNDER") block.vertices.push_back({v0.x, end->bottom()});
+    if (endLine == Line::Under) block.vertices.push_back({v0.x, end->bottom()});
   }
   blocks.push_back(calcLocalVertices(std::move(block)));
 }
 
-void Tiled2stage::makeComplexBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
-  const StageTile tile(map, layer, x, y);
+void makeComplexBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+                      int y) {
+  const StageTile tile(tiles, layer, x, y);
+  const TileMarks& marks = tile.marks();
 
-  if (tile.text("edge") == "TOP_LEFT_CORNER") {
+  if (marks.edge == Role::TopLeftCorner) {
     DataManager::block block;
-    block.type = setBlockType(tile.integer("object"));
+    block.type = setBlockType(marks.object);
     block.vertices.push_back({tile.left(), tile.center().y});
     blocks.push_back(std::move(block));
   }
 
-  if (tile.hasRole("TOP_RIGHT_CORNER") && !blocks.empty() && !blocks.back().vertices.empty()) {
+  if (marks.hasRole(Role::TopRightCorner) && !blocks.empty() && !blocks.back().vertices.empty()) {
     DataManager::block& last = blocks.back();
     const DataManager::Point p0 = last.vertices.front();
     const DataManager::Point right{tile.right(), tile.center().y};
@@ -115,14 +116,24 @@ void Tiled2stage::makeComplexBlockData(const Map& map, BlockList& blocks, const 
     for (int corner = 1; corner < 8; ++corner) last.vertices.push_back(last.localVertices[corner] + middle);
   }
 
-  if (tile.text("edge") == "TOP_RIGHT_45") {
+  if (marks.edge == Role::TopRight45) {
     const DataManager::Point v0{tile.right(), tile.top()};
-    const std::optional<StageTile> end = findEnd(map, layer, x, y, kSlopes[0]);
+    const std::optional<StageTile> end = findEnd(tiles, layer, x, y, kSlopes[0]);
     if (!end) return;
     const DataManager::Point p = end->position();
     DataManager::block block;
-    block.type = setBlockType(tile.integer("object"));
+    block.type = setBlockType(marks.object);
     block.vertices = {v0, {2 * v0.x - p.x, p.y}, {v0.x, 2 * p.y - v0.y}, p};
     blocks.push_back(calcLocalVertices(std::move(block)));
   }
+}
+
+}  // namespace stage_detail
+
+void Tiled2stage::makeTriangleBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+  stage_detail::makeTriangleBlock(stage_detail::StageTiles(map), blocks, layer, x, y);
+}
+
+void Tiled2stage::makeComplexBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+  stage_detail::makeComplexBlock(stage_detail::StageTiles(map), blocks, layer, x, y);
 }

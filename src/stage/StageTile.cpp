@@ -1,28 +1,94 @@
 #include "stage/StageTile.h"
 
+#include <algorithm>
+#include <array>
+
 namespace stage_detail {
+namespace {
 
-StageTile::StageTile(const engine::TileMap& map, const engine::Layer& layer, int x, int y)
-    : properties_(map.tileProperties(layer.tiles.gidAt(x, y))),
-      position_(map.tilePosition(x, y)),
-      tileSize_(map.tileSize()) {}
+constexpr std::array<std::pair<std::string_view, Role>, 15> kRoleNames = {{
+    {"TOP_LEFT_CORNER", Role::TopLeftCorner},
+    {"TOP_RIGHT_CORNER", Role::TopRightCorner},
+    {"BOTTOM_RIGHT_CORNER", Role::BottomRightCorner},
+    {"TOP_RIGHT_45", Role::TopRight45},
+    {"BOTTOM_LEFT_45", Role::BottomLeft45},
+    {"TOP_LEFT_45", Role::TopLeft45},
+    {"BOTTOM_RIGHT_45", Role::BottomRight45},
+    {"TOP_RIGHT_30", Role::TopRight30},
+    {"BOTTOM_LEFT_30", Role::BottomLeft30},
+    {"TOP_LEFT_30", Role::TopLeft30},
+    {"BOTTOM_RIGHT_30", Role::BottomRight30},
+    {"TOP_RIGHT_60", Role::TopRight60},
+    {"BOTTOM_LEFT_60", Role::BottomLeft60},
+    {"TOP_LEFT_60", Role::TopLeft60},
+    {"BOTTOM_RIGHT_60", Role::BottomRight60},
+}};
 
-std::string_view StageTile::text(std::string_view name) const {
-  if (!properties_) return {};
-  auto found = properties_->find(name);
-  return found == properties_->end() ? std::string_view() : std::string_view(found->second.asString());
+const engine::PropertyValue* lookUp(const engine::PropertyMap& properties, std::string_view name) {
+  auto found = properties.find(name);
+  return found == properties.end() ? nullptr : &found->second;
 }
 
-int StageTile::integer(std::string_view name) const {
-  if (!properties_) return 0;
-  auto found = properties_->find(name);
-  return found == properties_->end() ? 0 : found->second.asInt();
+Role roleOf(const engine::PropertyMap& properties, std::string_view name) {
+  const engine::PropertyValue* value = lookUp(properties, name);
+  if (!value || value->asString().empty()) return Role::None;
+  for (const auto& [text, role] : kRoleNames)
+    if (value->asString() == text) return role;
+  return Role::Other;
 }
 
-bool StageTile::flag(std::string_view name) const {
-  if (!properties_) return false;
-  auto found = properties_->find(name);
-  return found != properties_->end() && found->second.asBool();
+TileMarks marksOf(const engine::PropertyMap& properties) {
+  TileMarks marks;
+  marks.edge = roleOf(properties, "edge");
+  marks.edge2 = roleOf(properties, "edge2");
+  if (const engine::PropertyValue* line = lookUp(properties, "line"))
+    marks.line = line->asString() == "OVER" ? Line::Over : line->asString() == "UNDER" ? Line::Under : Line::None;
+  if (const engine::PropertyValue* object = lookUp(properties, "object")) marks.object = object->asInt();
+  if (const engine::PropertyValue* body = lookUp(properties, "PhysicsBody")) marks.physicsBody = body->asBool();
+  return marks;
+}
+
+bool gidBefore(const std::pair<std::uint32_t, TileMarks>& entry, std::uint32_t gid) { return entry.first < gid; }
+
+}  // namespace
+
+StageTiles::StageTiles(const engine::TileMap& map) : map_(map) {
+  for (const engine::Tileset& tileset : map.tilesets)
+    for (const engine::TilesetTile& tile : tileset.tiles) {
+      const std::uint32_t gid = tileset.firstGid + static_cast<std::uint32_t>(tile.id);
+      // The map's own lookup decides which tiles count, duplicates included.
+      if (const engine::PropertyMap* properties = map.tileProperties(gid)) byGid_.emplace_back(gid, marksOf(*properties));
+    }
+  std::sort(byGid_.begin(), byGid_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  byGid_.erase(std::unique(byGid_.begin(), byGid_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               byGid_.end());
+  constexpr std::uint32_t kDenseLimit = 1u << 16;
+  if (!byGid_.empty() && byGid_.back().first - byGid_.front().first < kDenseLimit) {
+    dense_.assign(byGid_.back().first - byGid_.front().first + 1, -1);
+    for (std::size_t i = 0; i < byGid_.size(); ++i)
+      dense_[byGid_[i].first - byGid_.front().first] = static_cast<std::int32_t>(i);
+  }
+}
+
+const TileMarks* StageTiles::marks(std::uint32_t gid) const {
+  if (gid == 0 || byGid_.empty()) return nullptr;
+  if (!dense_.empty()) {
+    const std::uint32_t offset = gid - byGid_.front().first;  // wraps below the first
+    if (offset >= dense_.size() || dense_[offset] < 0) return nullptr;
+    return &byGid_[static_cast<std::size_t>(dense_[offset])].second;
+  }
+  auto found = std::lower_bound(byGid_.begin(), byGid_.end(), gid, gidBefore);
+  return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
+}
+
+StageTile::StageTile(const StageTiles& tiles, const engine::Layer& layer, int x, int y)
+    : marks_(tiles.marks(layer.tiles.gidAt(x, y))),
+      position_(tiles.map().tilePosition(x, y)),
+      tileSize_(tiles.map().tileSize()) {}
+
+const TileMarks& StageTile::marks() const {
+  static const TileMarks none;
+  return marks_ ? *marks_ : none;
 }
 
 engine::Vec2 StageTile::center() const {

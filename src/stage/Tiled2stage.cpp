@@ -6,7 +6,9 @@
 
 #include "stage/StageTile.h"
 
+using stage_detail::Role;
 using stage_detail::StageTile;
+using stage_detail::StageTiles;
 
 namespace {
 
@@ -19,32 +21,52 @@ struct PendingRemoval {
   int y;
 };
 
+DataManager::block rectangle(DataManager::Object kind, float x, float y, float width, float height) {
+  const float a = width / 2, b = height / 2;
+  DataManager::block block;
+  block.type = kind;
+  block.center = {x + a, y + b};
+  block.localVertices = {{-a, b}, {a, b}, {a, -b}, {-a, -b}};
+  block.vertices.reserve(4);
+  for (const DataManager::Point& local : block.localVertices) block.vertices.push_back(local + block.center);
+  return block;
+}
+
+// The objects' own members, as their property maps would give them.
+void makeBlocksOfObjects(Tiled2stage::BlockList& blocks, const engine::TileMap& map, const engine::Layer& layer,
+                         DataManager::Object kind) {
+  for (const engine::MapObject& object : layer.objects) {
+    const engine::TileMap::Corner corner = map.objectCorner(layer, object);
+    blocks.push_back(rectangle(kind, float(corner.x), float(corner.y), float(object.width), float(object.height)));
+  }
+}
+
 }  // namespace
 
 Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<TexturedTileBody>* texturedBodies) {
   BlockList blocks;
+  const StageTiles tiles(map);
   Layer* blockLayer = map.findLayer("block", engine::LayerKind::Tiles);
   Layer* textureLayer = map.findLayer("textureBlock", engine::LayerKind::Tiles);
   Layer* complexLayer = map.findLayer("complexBlock", engine::LayerKind::Tiles);
   std::vector<PendingRemoval> removals;
 
-  // Most cells are empty; their id says so without a property lookup.
   const auto counts = [&](const Layer* layer, int x, int y) {
-    return layer && layer->tiles.gidAt(x, y) != 0 && map.tileProperties(layer->tiles.gidAt(x, y));
+    return layer && tiles.marks(layer->tiles.gidAt(x, y)) != nullptr;
   };
   for (int y = 0; y < map.height; ++y) {
     for (int x = 0; x < map.width; ++x) {
       if (counts(blockLayer, x, y)) {
-        makeNormalBlockData(map, blocks, *blockLayer, x, y);
-        makeTriangleBlockData(map, blocks, *blockLayer, x, y);
+        stage_detail::makeNormalBlock(tiles, blocks, *blockLayer, x, y);
+        stage_detail::makeTriangleBlock(tiles, blocks, *blockLayer, x, y);
         removals.push_back({blockLayer, x, y});
       }
       if (counts(textureLayer, x, y)) {
-        makeTriangleBlockData(map, blocks, *textureLayer, x, y);
-        makeTextureBlockData(map, blocks, *textureLayer, x, y, texturedBodies);
+        stage_detail::makeTriangleBlock(tiles, blocks, *textureLayer, x, y);
+        stage_detail::makeTextureBlock(tiles, *textureLayer, x, y, texturedBodies);
       }
       if (counts(complexLayer, x, y)) {
-        makeComplexBlockData(map, blocks, *complexLayer, x, y);
+        stage_detail::makeComplexBlock(tiles, blocks, *complexLayer, x, y);
         removals.push_back({complexLayer, x, y});
       }
     }
@@ -55,9 +77,9 @@ Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<Textured
   }
 
   if (const Layer* walls = map.findLayer("wall", engine::LayerKind::Objects))
-    makeBlockByObjectLayer(blocks, map.objectProperties(*walls), DataManager::kObjectWall);
+    makeBlocksOfObjects(blocks, map, *walls, DataManager::kObjectWall);
   if (const Layer* floors = map.findLayer("floor", engine::LayerKind::Objects))
-    makeBlockByObjectLayer(blocks, map.objectProperties(*floors), DataManager::kObjectFloor);
+    makeBlocksOfObjects(blocks, map, *floors, DataManager::kObjectFloor);
 
   // An unfinished outline (a corner without its partner, a slope end with
   // no valid "line") would reach the physics world as a point or a segment.
@@ -65,20 +87,24 @@ Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<Textured
   return blocks;
 }
 
-void Tiled2stage::makeNormalBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
-  const StageTile tile(map, layer, x, y);
-  if (tile.text("edge") == "TOP_LEFT_CORNER") {
+namespace stage_detail {
+
+void makeNormalBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+                     int y) {
+  const StageTile tile(tiles, layer, x, y);
+  if (tile.marks().edge == Role::TopLeftCorner) {
     DataManager::block block;
-    block.type = setBlockType(tile.integer("object"));
+    block.type = setBlockType(tile.marks().object);
+    block.vertices.reserve(4);
     block.vertices.push_back({tile.left(), tile.top()});
     blocks.push_back(std::move(block));
   }
-  if (!tile.hasRole("TOP_RIGHT_CORNER") || blocks.empty()) return;
+  if (!tile.marks().hasRole(Role::TopRightCorner) || blocks.empty()) return;
   DataManager::block& last = blocks.back();
   last.vertices.push_back({tile.right(), tile.top()});
-  for (int row = y; row < map.height; ++row) {
-    const StageTile below(map, layer, x, row);
-    if (!below.counts() || !below.hasRole("BOTTOM_RIGHT_CORNER")) continue;
+  for (int row = y; row < tiles.map().height; ++row) {
+    const StageTile below(tiles, layer, x, row);
+    if (!below.counts() || !below.marks().hasRole(Role::BottomRightCorner)) continue;
     last.vertices.push_back({below.right(), below.bottom()});
     last.vertices.push_back({last.vertices.front().x, last.vertices[2].y});
     last = calcLocalVertices(std::move(last));
@@ -86,18 +112,29 @@ void Tiled2stage::makeNormalBlockData(const Map& map, BlockList& blocks, const L
   }
 }
 
-void Tiled2stage::makeTextureBlockData(Map& map, BlockList&, Layer& layer, int x, int y,
-                                       std::vector<TexturedTileBody>* texturedBodies) {
-  const StageTile tile(map, layer, x, y);
-  if (tile.flag("PhysicsBody")) {
+void makeTextureBlock(const StageTiles& tiles, engine::Layer& layer, int x, int y,
+                      std::vector<TexturedTileBody>* texturedBodies) {
+  const StageTile tile(tiles, layer, x, y);
+  if (tile.marks().physicsBody) {
     if (!texturedBodies) return;
-    const engine::Tileset* tileset = map.tilesetOf(layer.tiles.gidAt(x, y));
+    const engine::Tileset* tileset = tiles.map().tilesetOf(layer.tiles.gidAt(x, y));
     const engine::Size size = tileset ? engine::Size(float(tileset->tileWidth), float(tileset->tileHeight))
-                                      : map.tileSize();
+                                      : tiles.map().tileSize();
     texturedBodies->push_back({x, y, tile.position(), size, {size.width + 1, size.height + 1}});
     return;
   }
-  if (tile.text("edge").empty()) layer.tiles.remove(x, y);
+  if (tile.marks().edge == Role::None) layer.tiles.remove(x, y);
+}
+
+}  // namespace stage_detail
+
+void Tiled2stage::makeNormalBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+  stage_detail::makeNormalBlock(StageTiles(map), blocks, layer, x, y);
+}
+
+void Tiled2stage::makeTextureBlockData(Map& map, BlockList&, Layer& layer, int x, int y,
+                                       std::vector<TexturedTileBody>* texturedBodies) {
+  stage_detail::makeTextureBlock(StageTiles(map), layer, x, y, texturedBodies);
 }
 
 void Tiled2stage::makeBlockByObjectLayer(BlockList& blocks, const std::vector<engine::PropertyMap>& objects,
@@ -106,16 +143,9 @@ void Tiled2stage::makeBlockByObjectLayer(BlockList& blocks, const std::vector<en
     auto found = properties.find(name);
     return found == properties.end() ? 0.0f : found->second.asFloat();
   };
-  for (const engine::PropertyMap& object : objects) {
-    const float x = number(object, "x"), y = number(object, "y");
-    const float a = number(object, "width") / 2, b = number(object, "height") / 2;
-    DataManager::block block;
-    block.type = kind;
-    block.center = {x + a, y + b};
-    block.localVertices = {{-a, b}, {a, b}, {a, -b}, {-a, -b}};
-    for (const DataManager::Point& local : block.localVertices) block.vertices.push_back(local + block.center);
-    blocks.push_back(std::move(block));
-  }
+  for (const engine::PropertyMap& object : objects)
+    blocks.push_back(rectangle(kind, number(object, "x"), number(object, "y"), number(object, "width"),
+                               number(object, "height")));
 }
 
 DataManager::block calcLocalVertices(DataManager::block block) {
@@ -124,6 +154,7 @@ DataManager::block calcLocalVertices(DataManager::block block) {
   for (const DataManager::Point& vertex : block.vertices) sum += vertex;
   block.center = sum / static_cast<float>(block.vertices.size());
   block.localVertices.clear();
+  block.localVertices.reserve(block.vertices.size());
   for (const DataManager::Point& vertex : block.vertices) block.localVertices.push_back(vertex - block.center);
   return block;
 }
