@@ -1,0 +1,24 @@
+#pragma once
+// Builds the two documents that the master-data server serves from the
+// sources (masterdata/: the sheets and the stage maps):
+//   OUT/json/game-master.json     {"VERSION_SHEET": {"masterversion": [...], "subversion": [...]}}
+//   OUT/json/setting-master.json  {"v_0": {"<table>": [rows...], ...}}
+// Integer and real columns become JSON numbers, text columns strings; a
+// stage's "map" column names its map file, whose whole text becomes
+// "mapData".
+//
+// It refuses, naming the file and the reason: a sheet with a missing, an
+// unknown or a mistyped column, a duplicate id, a stage whose map fails the
+// designer's check, and a sub-version below the one already built in OUT.
+// Nothing is written unless everything is good.
+
+#include <string>
+
+struct MasterDataBuildResult {
+  bool ok = false;
+  std::string error;  // "<file>: <reason>" when refused
+  int stages = 0;
+  int bonusStages = 0;
+};
+
+MasterDataBuildResult buildMasterData(const std::string& sourceDirectory, const std::string& outputDirectory);
