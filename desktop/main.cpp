@@ -4,6 +4,7 @@
 
 #include "DemoScene.h"
 #include "DesktopHost.h"
+#include "GameHost.h"
 #include "HostOptions.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,6 @@ int main(int argc, char** argv) {
     std::fputs(host::hostUsage().c_str(), stdout);
     return 0;
   }
-  // Until the game's start-up lands, the host plays the engine's own scene.
-  return host::runDesktopHost(parsed.options, host::demo::createDemoApplication());
+  if (parsed.options.demo) return host::runDesktopHost(parsed.options, host::demo::createDemoApplication());
+  return host::runDesktopHost(parsed.options, host::createGameApplication(parsed.options));
 }

@@ -13,7 +13,11 @@ std::string& configuredBaseUrl() {
   return url;
 }
 
+int inFlight = 0;
+
 }  // namespace
+
+int ApiAccessor::requestsInFlight() { return inFlight; }
 
 ApiAccessor* ApiAccessor::getInstance() {
   if (!_m_my_singleton) _m_my_singleton = new ApiAccessor();
@@ -33,8 +37,10 @@ void ApiAccessor::getMasterJson(const char* url, RequestType, const void*, Callb
   if (!callback) callback = [](engine::WebFetcher*, const engine::WebResponse&) {};
   engine::WebFetcher& client = engine::WebFetcher::shared();
   client.setConnectTimeout(std::chrono::seconds(60));
+  ++inFlight;
   client.get({url ? url : "", "master"},
              [callback = std::move(callback), &client](const engine::WebRequest&, const engine::WebResponse& response) {
+               --inFlight;
                callback(&client, response);
              });
 }

@@ -26,6 +26,9 @@ class ApiAccessor {
   static void setBaseUrl(std::string url);
   static const std::string& baseUrl();
 
+  // Requests sent whose completion has not run yet.
+  static int requestsInFlight();
+
  private:
   ApiAccessor() = default;
   static ApiAccessor* _m_my_singleton;

@@ -1,0 +1,9 @@
+#include "app/EngineCaches.h"
+
+#include "engine/render/FontStore.h"
+#include "engine/render/Texture.h"
+
+void purgeEngineCaches() {
+  engine::TextureStore::shared().purge();
+  engine::FontStore::shared().purge();
+}

@@ -1,0 +1,115 @@
+#include "app/GameApplication.h"
+
+#include "DeploymentSettings.h"
+#include "app/DesignResolution.h"
+#include "app/LoadScene.h"
+#include "app/LoadVersionScene.h"
+#include "app/NonNetworkScene.h"
+#include "app/TitleScene.h"
+#include "app/UpdateScene.h"
+#include "data/DataManager.h"
+#include "data/MasterSyncRoutes.h"
+#include "db/GameSettingDAO.h"
+#include "db/MasterVersionDAO.h"
+#include "db/SubVersionDAO.h"
+#include "db/UserReviewStateDAO.h"
+#include "db/UserSettingDAO.h"
+#include "db/UserStateDAO.h"
+#include "engine/core/SceneStack.h"
+#include "engine/core/Screen.h"
+#include "engine/files/FileLocator.h"
+#include "engine/files/Preferences.h"
+#include "engine/host/FrameLoop.h"
+#include "platform/LocalNotification.h"
+#include "platform/NativeLauncher.h"
+#include "platform/sdk/FoxPlugin.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kFirstReturnDone = "foxFlag";
+
+bool firstReturnDone() { return Preferences::shared().getBool(kFirstReturnDone, false); }
+
+void registerMasterSyncRoutes() {
+  setMasterSyncRoutes({
+      [] { SceneStack::shared().replaceScene(TitleScene::createScene()); },
+      [] { SceneStack::shared().replaceScene(UpdateScene::createScene()); },
+      [] { SceneStack::shared().replaceScene(LoadScene::createScene()); },
+      [] { SceneStack::shared().pushScene(TitleScene::createScene(), Fade{1.0f, Color3::white()}); },
+      [](int status) { FrameLoop::shared().requestExit(status); },
+  });
+}
+
+void createAllTables() {
+  DataManager::createTable();
+  MasterVersionDAO::getInstance()->createTable();
+  SubVersionDAO::getInstance()->createTable();
+  UserStateDAO::getInstance()->createTable();
+  UserReviewStateDAO::getInstance()->createTable();
+  UserSettingDAO::getInstance()->createTable();
+  GameSettingDAO::getInstance()->createTable();
+}
+
+}  // namespace
+
+bool GameApplication::onLaunch() {
+  FoxPlugin::sendConversion(settings::FOX_CONVERSION_URL);
+  FoxPlugin::sendStartSession();
+
+  Screen& screen = Screen::shared();
+  screen.setDesignSize(designSizeForScreen(screen.windowWidthPixels(), screen.windowHeightPixels()));
+
+  FileLocator& files = FileLocator::shared();
+  files.addSearchPath("partsImage");
+  files.addSearchPath("res");
+
+  registerMasterSyncRoutes();
+  const bool network = NativeLauncher::checkNetworkStatus();
+  DataManager* data = DataManager::getInstance();
+  data->initialize();
+
+  if (!network && !data->dbExists) {
+    SceneStack::shared().runWithScene(NonNetworkScene::createScene());
+    launchRanScene_ = true;
+    return true;
+  }
+  if (network && !data->dbExists) createAllTables();
+
+  data->appVersion = data->appVersionStrToIntger(NativeLauncher::getVersionNo());
+
+  if (firstReturnDone()) {
+    SceneStack::shared().runWithScene(LoadVersionScene::createScene());
+    launchRanScene_ = true;
+  }
+  return true;
+}
+
+void GameApplication::onEnterBackground() {
+  if (!firstReturnDone()) return;
+  FrameLoop::shared().stopAnimation();
+  LocalNotification::cancelAllNotificate();
+  DataManager* data = DataManager::getInstance();
+  if (!data->isNotificationOn) return;
+  LocalNotification::notificate(data->localPushStr1, 10800, 1);
+  LocalNotification::notificate(data->localPushStr2, 86400, 2);
+  LocalNotification::notificate(data->localPushStr3, 259200, 3);
+}
+
+void GameApplication::onEnterForeground() {
+  FrameLoop::shared().startAnimation();
+  if (firstReturnDone()) {
+    FoxPlugin::sendStartSession();
+    LocalNotification::cancel(1);
+    LocalNotification::cancel(2);
+    LocalNotification::cancel(3);
+    return;
+  }
+  // After an offline launch the offline scene stays: the loading flow
+  // would start over tables that were never made.
+  if (launchRanScene_) return;
+  SceneStack::shared().runWithScene(LoadVersionScene::createScene());
+  launchRanScene_ = true;
+  Preferences::shared().setBool(kFirstReturnDone, true);
+}
