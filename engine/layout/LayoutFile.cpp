@@ -9,6 +9,7 @@
 #include "LayoutSchema_generated.h"
 #include "engine/core/Log.h"
 #include "engine/files/FileLocator.h"
+#include "engine/layout/LayoutLimits.h"
 
 namespace engine {
 
@@ -56,10 +57,16 @@ std::vector<Keyframe<Value>> readKeys(const flatbuffers::Vector<flatbuffers::Off
   return out;
 }
 
-std::optional<Vec2> pointOf(const schema::PointKey& key) {
+std::optional<Vec2> pointWithin(const schema::PointKey& key, float largest) {
   if (!std::isfinite(key.x()) || !std::isfinite(key.y())) return std::nullopt;
-  return Vec2(key.x(), key.y());
+  return Vec2(std::clamp(key.x(), -largest, largest), std::clamp(key.y(), -largest, largest));
 }
+
+std::optional<Vec2> positionOf(const schema::PointKey& key) {
+  return pointWithin(key, layout_detail::kLargestCoordinate);
+}
+
+std::optional<Vec2> scaleOf(const schema::PointKey& key) { return pointWithin(key, layout_detail::kLargestScale); }
 
 std::optional<float> valueOf(const schema::ValueKey& key) {
   if (!std::isfinite(key.value())) return std::nullopt;
@@ -69,8 +76,8 @@ std::optional<float> valueOf(const schema::ValueKey& key) {
 NodeTrack readTrack(const schema::Track& source) {
   NodeTrack track;
   track.nodeKey = source.node();
-  track.position = readKeys<schema::PointKey, Vec2>(source.position(), pointOf);
-  track.scale = readKeys<schema::PointKey, Vec2>(source.scale(), pointOf);
+  track.position = readKeys<schema::PointKey, Vec2>(source.position(), positionOf);
+  track.scale = readKeys<schema::PointKey, Vec2>(source.scale(), scaleOf);
   track.rotation = readKeys<schema::ValueKey, float>(source.rotation(), valueOf);
   track.opacity = readKeys<schema::ValueKey, float>(source.opacity(), [](const schema::ValueKey& key) {
     std::optional<float> value = valueOf(key);

@@ -6,6 +6,7 @@
 
 #include "LayoutSchema_generated.h"
 #include "engine/core/Log.h"
+#include "engine/layout/LayoutLimits.h"
 #include "engine/layout/LayoutNodeKey.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -23,9 +24,8 @@ namespace {
 
 constexpr std::size_t kMaxNesting = 8;
 constexpr const char* kDefaultFont = "font/logotypejp_mp_m_1.ttf";
-constexpr float kLargest = 1e6f;
+constexpr float kLargest = kLargestCoordinate;
 
-// Values of a damaged but well-formed file stay inside sane bounds.
 float sane(float value, float fallback, float minimum = -kLargest, float maximum = kLargest) {
   return std::isfinite(value) ? std::clamp(value, minimum, maximum) : fallback;
 }
@@ -152,7 +152,7 @@ class Builder {
     node->setAnchorPoint(pointOr(source.anchor(), anchor));
     node->setPosition(pointOr(source.position(), {0, 0}));
     const Vec2 scale = pointOr(source.scale(), {1, 1});
-    node->setScale(scale.x, scale.y);
+    node->setScale(std::clamp(scale.x, -kLargestScale, kLargestScale), std::clamp(scale.y, -kLargestScale, kLargestScale));
     node->setRotation(sane(source.rotation(), 0));
     node->setVisible(source.visible());
     node->setOpacity(source.opacity());
