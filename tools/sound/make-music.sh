@@ -6,12 +6,8 @@
 # The loop is rendered twice and the second copy kept: the reverb tail of
 # the last bar then sounds at the start and the loop joins without a seam.
 # Usage: make-music.sh OUT.mp3
-set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-source "$here/sound-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sound-lib.sh"
 out="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 EIGHTH=0.25
 
 # One chord per bar.

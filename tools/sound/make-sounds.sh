@@ -3,12 +3,8 @@
 # (make-music.sh) and the short effects below, each layered from sox's
 # generators with envelopes and filters, peak-normalised and encoded as
 # small mono MP3s. Run from anywhere:  tools/sound/make-sounds.sh
-set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-source "$here/sound-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sound-lib.sh"
 out="$here/../../assets/static/sound"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 # gen NAME LENGTH GENERATOR... [-- EFFECTS...]: one layer from silence.

@@ -1,4 +1,11 @@
-# Helpers shared by the sound scripts; sourced, not run.
+# Helpers shared by the sound scripts; sourced, not run. Sourcing also
+# sets strict mode, `here` (this folder) and a scratch folder `work` that
+# is removed on exit.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
 # Every sound is made at 44.1 kHz mono; -R keeps sox's noise repeatable so
 # that running the scripts again gives the same files.
 RATE=44100
