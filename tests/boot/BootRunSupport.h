@@ -1,0 +1,85 @@
+#pragma once
+// Whole runs of the real `cleavix` binary, headless, over a data directory
+// that the test's table objects read back (TestDatabase makes it the
+// writable directory).
+
+#include <picojson.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TestDatabase.h"
+
+namespace boot_test {
+
+struct RunOptions {
+  std::string masterUrl;
+  std::string network = "on";
+  std::string script;  // the input script's text
+  int frames = 200;
+  std::vector<std::string> environment;
+};
+
+struct GameRun {
+  test_support::ProcessResult process;
+  std::vector<picojson::object> trace;
+  std::vector<std::string> scenes;  // names, in order
+};
+
+inline std::vector<picojson::object> jsonLines(const std::string& path) {
+  std::vector<picojson::object> lines;
+  const std::string text = test_support::readFile(path);
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    picojson::value line;
+    if (picojson::parse(line, text.substr(start, end - start)).empty() && line.is<picojson::object>())
+      lines.push_back(line.get<picojson::object>());
+    start = end + 1;
+  }
+  return lines;
+}
+
+inline std::string builtDocument(const char* name) {
+  return test_support::readFile(std::string(CLEAVIX_BINARY_DIR) + "/masterdata/json/" + name);
+}
+
+// A first start as a player makes it: the app goes to the background and
+// comes back, which starts the loading flow.
+inline constexpr const char* kFirstReturn = "5 background\n6 foreground\n";
+
+class BootRunTest : public db_test::TestDatabase {
+ public:
+  GameRun runGame(const RunOptions& options) {
+    const std::string script = scratch_.file("script-" + std::to_string(runs_) + ".txt");
+    const std::string trace = scratch_.file("trace-" + std::to_string(runs_) + ".jsonl");
+    ++runs_;
+    test_support::writeFile(script, options.script);
+    std::vector<std::string> command = {CLEAVIX_EXECUTABLE, "--headless",  "--frames",   std::to_string(options.frames),
+                                        "--data-dir",       folder,        "--network",  options.network,
+                                        "--script",         script,        "--trace",    trace,
+                                        "--seed",           "7"};
+    if (!options.masterUrl.empty()) {
+      command.push_back("--master-url");
+      command.push_back(options.masterUrl);
+    }
+    GameRun run;
+    run.process = test_support::runProcess(command, 60, options.environment);
+    run.trace = jsonLines(trace);
+    for (const picojson::object& line : run.trace)
+      if (line.at("event").get<std::string>() == "scene") run.scenes.push_back(line.at("name").get<std::string>());
+    return run;
+  }
+
+  std::vector<picojson::object> activityRecords(const std::string& file) { return jsonLines(folder + "/" + file); }
+
+ protected:
+  test_support::TemporaryDirectory scratch_;
+  int runs_ = 0;
+};
+
+using Scenes = std::vector<std::string>;
+
+}  // namespace boot_test
