@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/host/FrameLoop.h"
-#include "engine/render/ColorLayer.h"
+#include "engine/core/Screen.h"
 #include "engine/render/TextLabel.h"
 #include "platform/ExternalAdManager.h"
 #include "platform/GoogleAnalyticsTracker.h"
@@ -65,13 +65,13 @@ PhysicsWorldScene::~PhysicsWorldScene() {
   if (touchListener_) engine::TouchDispatcher::shared().removeListener(touchListener_.get());
   if (isSoundEffectOn)
     for (const std::string& path : soundEffectPaths) SoundManager::getInstance()->removeLoadedSound(path);
-  // The nodes let go of their bodies while the world still exists.
-  removeAllChildren();
+  // The world goes before the nodes; bodies outlive it safely, as ones that
+  // left their world.
   engine::TextureStore::shared().purge();
 }
 
 bool PhysicsWorldScene::init() {
-  if (!Layer::init()) return false;
+  setContentSize(engine::Screen::shared().visibleSize());
   SoundManager& sound = *SoundManager::getInstance();
   const std::string music = std::string(kSoundFolder) + kMusic;
   if (!sound.isBackgroundMusicPath(music) && sound.bgmSwitch) sound.playBackgroundMusic(music, true);
@@ -134,7 +134,7 @@ void PhysicsWorldScene::loadMasterData() {
 }
 
 void PhysicsWorldScene::setBackground() {
-  auto holder = engine::Layer::create();
+  auto holder = engine::make<engine::Node>();
   const engine::Size window = engine::Screen::shared().windowSize();
   int backgroundType = 0;
   if (level == "easy") backgroundType = 1;
@@ -146,10 +146,8 @@ void PhysicsWorldScene::setBackground() {
   engine::Ref<engine::Node> background;
   if (backgroundType == 0) background = engine::Sprite::create("partsImage/background4.png");
   if (!background) {
-    static constexpr engine::Color4 kLevelColours[] = {
-        {40, 44, 60, 255}, {150, 200, 235, 255}, {235, 205, 150, 255}, {120, 60, 70, 255}};
-    background = engine::ColorLayer::create(kLevelColours[backgroundType], window);
-    background->setAnchorPoint({0.5f, 0.5f});
+    static constexpr engine::Color3 kLevelColours[] = {{40, 44, 60}, {150, 200, 235}, {235, 205, 150}, {120, 60, 70}};
+    background = engine::Sprite::createBlank(window, kLevelColours[backgroundType]);
   }
   background->setAnchorPoint({0.5f, 0.5f});
   holder->addChild(background);
@@ -170,7 +168,7 @@ void PhysicsWorldScene::createEvent() {
 }
 
 void PhysicsWorldScene::onEnterTransitionDidFinish() {
-  Layer::onEnterTransitionDidFinish();
+  Node::onEnterTransitionDidFinish();
   DataManager& d = data();
   GoogleAnalyticsTracker::sendScreen("ステージ" + std::to_string(d.currentStage));
   // Read once: a retry from the result layer must not inherit it.

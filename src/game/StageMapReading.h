@@ -1,7 +1,7 @@
 #pragma once
 // A stage's map document read into the records the stage builds its bodies
-// from. Kept apart from the scene code: the map reader's layer type and the
-// node tree's layer class share a name in the engine, so no file may see
+// from. Kept apart from the scene code: the map reader's layer record and
+// the node tree's layer class share a name in the engine, so no file may see
 // both.
 
 #include <optional>
