@@ -206,6 +206,7 @@ class PhysicsWorldScene : public engine::Node {
   void playEnemyAnimation(int k, int firstFrame, int lastFrame, bool loop);
   void startLessons();
   bool showLesson(StageLesson lesson);
+  void pauseForLesson(StageLesson lesson);
   void takeSnapshotAndFreeze();
   void createTexturedTileBody(const StageMapTexturedTile& tile);
   engine::Ref<engine::Sprite> makeFixedBlockNode(const std::vector<Point>& outline, engine::Color4 colour);

@@ -11,21 +11,23 @@
 #include <cstdint>
 #include <optional>
 
+#include "data/DataManager.h"
 #include "engine/physics/PhysicsBody.h"
 
 namespace stage {
 
+// The map's kinds keep their bits; the rest are the stage's own.
 enum Category : std::uint32_t {
-  kSliceableCrushableBlock = 0x001,
-  kSliceableBlock = 0x002,
-  kUnSliceableBlock = 0x004,
-  kFloor = 0x008,
-  kEnemy = 0x010,
-  kWall = 0x020,
+  kSliceableCrushableBlock = DataManager::kObjectSliceableCrushableBlock,
+  kSliceableBlock = DataManager::kObjectSliceableBlock,
+  kUnSliceableBlock = DataManager::kObjectUnSliceableBlock,
+  kFloor = DataManager::kObjectFloor,
+  kEnemy = DataManager::kObjectEnemy,
+  kWall = DataManager::kObjectWall,
   kUnMovableEnemy = 0x040,
   kCapsuleOfMovingEnemy = 0x080,
   kCapsuleOfUnMovableEnemy = 0x100,
-  kGondola = 0x200,
+  kGondola = DataManager::kObjectGondola,
   kCapsuleOfUnSliceableBlock = 0x800,  // a gondola's platform
 };
 

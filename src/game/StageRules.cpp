@@ -120,13 +120,8 @@ void PhysicsWorldScene::defeatEnemy(int k, bool unMovable) {
 
   DataManager& d = data();
   if (unMovable && d.currentStage == 1 && !tutorialPause && !d.isTutorialActive && !d.isBonusMode) {
-    tutorialPause = true;
-    d.isTutorialActive = true;
-    showLesson(StageLesson::BlueDefeats);
-    switchPause(true);
-    // Frozen, but update keeps running to notice the lesson's end.
-    scheduleUpdate();
-    updateRunning_ = true;
+    pauseForLesson(StageLesson::BlueDefeats);
+    // The result follows the lesson, not the settle check.
     resultShown = true;
   }
   if (enemyCount <= 0) playFinished = true;
@@ -161,14 +156,18 @@ void PhysicsWorldScene::stunEnemy(int k, bool moving) {
   }
 
   DataManager& d = data();
-  if (!moving && d.currentStage == 3 && !tutorialPause && !d.isTutorialActive && !d.isBonusMode) {
-    tutorialPause = true;
-    d.isTutorialActive = true;
-    showLesson(StageLesson::RedStuns);
-    switchPause(true);
-    scheduleUpdate();
-    updateRunning_ = true;
-  }
+  if (!moving && d.currentStage == 3 && !tutorialPause && !d.isTutorialActive && !d.isBonusMode)
+    pauseForLesson(StageLesson::RedStuns);
+}
+
+void PhysicsWorldScene::pauseForLesson(StageLesson lesson) {
+  tutorialPause = true;
+  data().isTutorialActive = true;
+  showLesson(lesson);
+  switchPause(true);
+  // Frozen, but update keeps running to notice the lesson's end.
+  scheduleUpdate();
+  updateRunning_ = true;
 }
 
 void PhysicsWorldScene::landingSound(engine::PhysicsBody& block) {
