@@ -41,6 +41,12 @@ class DemoLayer : public Layer {
       whole->setScale(2);
       addChild(whole);
     }
+    if (Ref<Sprite> turned = Sprite::create(kImage)) {
+      turned->setPosition(kTurnedSprite);
+      turned->setScale(2);
+      turned->setRotation(90);
+      addChild(turned);
+    }
     if (Ref<Sprite> red = Sprite::create(kImage, Rect(0, 0, 32, 32))) {
       red->setPosition(kRedRectSprite);
       red->setScale(3);

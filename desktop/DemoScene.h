@@ -15,6 +15,8 @@ namespace host::demo {
 inline constexpr engine::Color3 kBackground{24, 28, 48};
 // The whole 64×64 image (quadrants red, green / blue, yellow), scale 2.
 inline constexpr engine::Vec2 kQuadrantSprite{200, 1250};
+// The same image turned a quarter clockwise (blue, red / yellow, green).
+inline constexpr engine::Vec2 kTurnedSprite{800, 1250};
 // Its red quadrant alone, through a texture rectangle, scale 3.
 inline constexpr engine::Vec2 kRedRectSprite{520, 1250};
 inline constexpr engine::Vec2 kLabel{480, 1000};

@@ -97,6 +97,24 @@ void RenderContext::appendConvex(ClipPolygon polygon) {
   for (const auto& piece : pieces) appendMapped(piece.data(), piece.size());
 }
 
+namespace {
+
+// SDL draws a textured pair of triangles that forms an upright rectangle as
+// a plain (possibly flipped) copy, and gets it wrong when the picture is
+// turned a quarter: such quads are drawn as a fan around their centre
+// instead, which SDL rasterizes as it should.
+bool isQuarterTurnedRectangle(const float* xy, const float* uv) {
+  constexpr float kEpsilon = 1e-3f;
+  const float dx = xy[2] - xy[0], dy = xy[3] - xy[1];
+  const float du = uv[2] - uv[0], dv = uv[3] - uv[1];
+  const bool horizontal = std::fabs(dy) < kEpsilon, vertical = std::fabs(dx) < kEpsilon;
+  return (horizontal && std::fabs(dv) > kEpsilon) || (vertical && std::fabs(du) > kEpsilon);
+}
+
+Uint8 channel(float value) { return static_cast<Uint8>(value <= 0 ? 0 : value >= 1 ? 255 : value * 255.0f + 0.5f); }
+
+}  // namespace
+
 void RenderContext::appendMapped(const ClipVertex* corners, std::size_t count) {
   if (count < 3) return;
   const int base = static_cast<int>(colors_.size());
@@ -107,10 +125,31 @@ void RenderContext::appendMapped(const ClipVertex* corners, std::size_t count) {
     // pixels.
     positions_.push_back(std::round(mapping_.originPixels.x + v.position.x * mapping_.scale));
     positions_.push_back(std::round(mapping_.heightPixels - (mapping_.originPixels.y + v.position.y * mapping_.scale)));
-    auto channel = [](float value) { return static_cast<Uint8>(value <= 0 ? 0 : value >= 1 ? 255 : value * 255.0f + 0.5f); };
     colors_.push_back(Color4(channel(v.r), channel(v.g), channel(v.b), channel(v.a)));
     uvs_.push_back(v.uv.x);
     uvs_.push_back(v.uv.y);
+  }
+  if (count == 4 && batchTexture_ &&
+      isQuarterTurnedRectangle(&positions_[2 * static_cast<std::size_t>(base)], &uvs_[2 * static_cast<std::size_t>(base)])) {
+    const std::size_t first = static_cast<std::size_t>(base);
+    float x = 0, y = 0, u = 0, v = 0, r = 0, g = 0, b = 0, a = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      x += positions_[2 * (first + i)] / 4;
+      y += positions_[2 * (first + i) + 1] / 4;
+      u += uvs_[2 * (first + i)] / 4;
+      v += uvs_[2 * (first + i) + 1] / 4;
+      r += corners[i].r / 4;
+      g += corners[i].g / 4;
+      b += corners[i].b / 4;
+      a += corners[i].a / 4;
+    }
+    positions_.insert(positions_.end(), {x, y});
+    uvs_.insert(uvs_.end(), {u, v});
+    colors_.push_back(Color4(channel(r), channel(g), channel(b), channel(a)));
+    const int centre = base + 4;
+    for (int i = 0; i < 4; ++i) indices_.insert(indices_.end(), {centre, base + i, base + (i + 1) % 4});
+    triangles_ += 4;
+    return;
   }
   for (std::size_t i = 1; i + 1 < count; ++i) {
     indices_.push_back(base);
