@@ -70,8 +70,8 @@ bool readExternalTileset(const std::string& source, const std::filesystem::path&
                          LoadContext& context, Tileset& tileset);
 bool readObject(const pugi::xml_node& element, LoadContext& context, TileMap& map, MapObject& object);
 // The attributes every kind of layer has.
-void readLayerAttributes(const pugi::xml_node& element, Layer& layer);
+void readLayerAttributes(const pugi::xml_node& element, MapLayer& layer);
 // An <objectgroup>, of the map or of a tileset's tile.
-bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMap& map, Layer& layer);
+bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMap& map, MapLayer& layer);
 
 }  // namespace engine::tilemap_detail

@@ -29,9 +29,9 @@ std::uint32_t Tileset::endGid() const {
   return static_cast<std::uint32_t>(std::min<std::int64_t>(firstGid + count, 0x0FFFFFFF + std::int64_t{1}));
 }
 
-Layer* TileMap::findLayer(std::string_view name, LayerKind kind) { return findIn(layers, name, kind); }
+MapLayer* TileMap::findLayer(std::string_view name, LayerKind kind) { return findIn(layers, name, kind); }
 
-const Layer* TileMap::findLayer(std::string_view name, LayerKind kind) const {
+const MapLayer* TileMap::findLayer(std::string_view name, LayerKind kind) const {
   return findIn(layers, name, kind);
 }
 
@@ -63,7 +63,7 @@ void TileMap::indexTileProperties() {
             toPropertyMap(tile.properties);
 }
 
-TileMap::Corner TileMap::objectCorner(const Layer& layer, const MapObject& object) const {
+TileMap::Corner TileMap::objectCorner(const MapLayer& layer, const MapObject& object) const {
   const double mapHeight = double(height) * tileHeight;
   const double x = object.x + layer.offset.x;
   // The editor measures y downwards from the top; tile objects hang from
@@ -76,7 +76,7 @@ TileMap::Corner TileMap::objectCorner(const Layer& layer, const MapObject& objec
   return {whole(x), whole(mapHeight - bottom)};
 }
 
-PropertyMap TileMap::objectProperties(const Layer& layer, const MapObject& object) const {
+PropertyMap TileMap::objectProperties(const MapLayer& layer, const MapObject& object) const {
   PropertyMap map = toPropertyMap(object.properties);
   const Corner corner = objectCorner(layer, object);
   map.insert_or_assign("x", PropertyValue::ofNumber(corner.x));
@@ -87,7 +87,7 @@ PropertyMap TileMap::objectProperties(const Layer& layer, const MapObject& objec
   return map;
 }
 
-std::vector<PropertyMap> TileMap::objectProperties(const Layer& layer) const {
+std::vector<PropertyMap> TileMap::objectProperties(const MapLayer& layer) const {
   std::vector<PropertyMap> maps;
   maps.reserve(layer.objects.size());
   for (const MapObject& object : layer.objects) maps.push_back(objectProperties(layer, object));

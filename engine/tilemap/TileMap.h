@@ -69,7 +69,7 @@ struct MapObject {
 
 enum class LayerKind { Tiles, Objects, Image, Group };
 
-struct Layer {
+struct MapLayer {
   LayerKind kind = LayerKind::Tiles;
   int id = 0;
   std::string name;
@@ -88,7 +88,7 @@ struct Layer {
   std::optional<TileMapImage> image;  // image layers
   bool repeatX = false;
   bool repeatY = false;
-  std::vector<Layer> layers;       // group layers
+  std::vector<MapLayer> layers;       // group layers
 };
 
 struct TileFrame {
@@ -103,7 +103,7 @@ struct TilesetTile {
   PropertyList properties;
   std::optional<TileMapImage> image;  // image-collection tilesets
   std::vector<TileFrame> animation;
-  std::optional<Layer> collision;  // the tile's own object layer
+  std::optional<MapLayer> collision;  // the tile's own object layer
 };
 
 // The editor's terrain brushes; kept so that tools can write them back.
@@ -171,13 +171,13 @@ struct TileMap {
   int compressionLevel = -1;
   PropertyList properties;
   std::vector<Tileset> tilesets;  // by increasing first gid
-  std::vector<Layer> layers;      // in drawing order, groups nested
+  std::vector<MapLayer> layers;      // in drawing order, groups nested
 
   // --- the game's view ---------------------------------------------------
 
   // The first layer of that kind and name, searching inside groups too.
-  Layer* findLayer(std::string_view name, LayerKind kind);
-  const Layer* findLayer(std::string_view name, LayerKind kind) const;
+  MapLayer* findLayer(std::string_view name, LayerKind kind);
+  const MapLayer* findLayer(std::string_view name, LayerKind kind) const;
 
   Size tileSize() const { return {float(tileWidth), float(tileHeight)}; }
   Size sizeInPoints() const { return {float(width) * tileWidth, float(height) * tileHeight}; }
@@ -195,14 +195,14 @@ struct TileMap {
     double x = 0;
     double y = 0;
   };
-  Corner objectCorner(const Layer& layer, const MapObject& object) const;
+  Corner objectCorner(const MapLayer& layer, const MapObject& object) const;
 
   // An object's properties with "x" and "y" of its corner (objectCorner),
   // "width", "height", "name", and its own custom properties. Code that
   // reads many objects should use the object's members instead: each map
   // is a copy.
-  PropertyMap objectProperties(const Layer& layer, const MapObject& object) const;
-  std::vector<PropertyMap> objectProperties(const Layer& layer) const;
+  PropertyMap objectProperties(const MapLayer& layer, const MapObject& object) const;
+  std::vector<PropertyMap> objectProperties(const MapLayer& layer) const;
 
   // Builds the lookup behind tileProperties; the loader calls it, and so
   // must anyone who edits the tilesets afterwards.

@@ -15,7 +15,7 @@ using tilemap_detail::intOr;
 using tilemap_detail::integerAttribute;
 using tilemap_detail::numberOr;
 
-std::string layerLabel(const Layer& layer) { return "layer \"" + layer.name + "\""; }
+std::string layerLabel(const MapLayer& layer) { return "layer \"" + layer.name + "\""; }
 
 std::optional<int> positiveDimension(const pugi::xml_node& node, const char* name) {
   const std::optional<long long> value = integerAttribute(node, name);
@@ -58,7 +58,7 @@ std::optional<std::vector<std::uint32_t>> readIds(const pugi::xml_node& element,
   return std::move(decoded.gids);
 }
 
-bool readTileData(const pugi::xml_node& element, Layer& layer, const TileMap& map, LoadContext& context) {
+bool readTileData(const pugi::xml_node& element, MapLayer& layer, const TileMap& map, LoadContext& context) {
   const pugi::xml_node data = element.child("data");
   const std::string where = layerLabel(layer);
   const std::string_view encoding = data.attribute("encoding").value();
@@ -105,10 +105,10 @@ bool readTileData(const pugi::xml_node& element, Layer& layer, const TileMap& ma
   return true;
 }
 
-bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context, std::vector<Layer>& into,
+bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context, std::vector<MapLayer>& into,
                 int depth);
 
-bool readLayer(const pugi::xml_node& element, TileMap& map, LoadContext& context, Layer& layer, int depth) {
+bool readLayer(const pugi::xml_node& element, TileMap& map, LoadContext& context, MapLayer& layer, int depth) {
   const std::string_view tag = element.name();
   if (tag == "objectgroup") return tilemap_detail::readObjectLayer(element, context, map, layer);
   tilemap_detail::readLayerAttributes(element, layer);
@@ -127,14 +127,14 @@ bool readLayer(const pugi::xml_node& element, TileMap& map, LoadContext& context
   return readLayers(element, map, context, layer.layers, depth + 1);
 }
 
-bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context, std::vector<Layer>& into,
+bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context, std::vector<MapLayer>& into,
                 int depth) {
   // Groups nest; a document that nests them absurdly deep is not a map.
   if (depth > 64) return context.fail(TileMapErrorCode::NotAMap, "layer groups nest too deeply");
   for (const pugi::xml_node element : parent.children()) {
     const std::string_view tag = element.name();
     if (tag != "layer" && tag != "objectgroup" && tag != "imagelayer" && tag != "group") continue;
-    Layer layer;
+    MapLayer layer;
     if (!readLayer(element, map, context, layer, depth)) return false;
     into.push_back(std::move(layer));
   }
@@ -142,8 +142,8 @@ bool readLayers(const pugi::xml_node& parent, TileMap& map, LoadContext& context
 }
 
 template <class Visit>
-void forEachLayer(std::vector<Layer>& layers, const Visit& visit) {
-  for (Layer& layer : layers) {
+void forEachLayer(std::vector<MapLayer>& layers, const Visit& visit) {
+  for (MapLayer& layer : layers) {
     visit(layer);
     forEachLayer(layer.layers, visit);
   }
@@ -153,13 +153,13 @@ void forEachLayer(std::vector<Layer>& layers, const Visit& visit) {
 // in document order, from the file's next id or after the largest in use.
 void numberLayersAndObjects(TileMap& map) {
   int largestLayer = 0, largestObject = 0;
-  forEachLayer(map.layers, [&](Layer& layer) {
+  forEachLayer(map.layers, [&](MapLayer& layer) {
     largestLayer = std::max(largestLayer, layer.id);
     for (const MapObject& object : layer.objects) largestObject = std::max(largestObject, object.id);
   });
   int nextLayer = map.nextLayerId > 0 ? map.nextLayerId : largestLayer + 1;
   int nextObject = map.nextObjectId > 0 ? map.nextObjectId : largestObject + 1;
-  forEachLayer(map.layers, [&](Layer& layer) {
+  forEachLayer(map.layers, [&](MapLayer& layer) {
     if (layer.id <= 0) layer.id = nextLayer++;
     for (MapObject& object : layer.objects)
       if (object.id <= 0) object.id = nextObject++;
@@ -198,8 +198,8 @@ class KnownGids {
   Range last_;
 };
 
-bool checkGids(const std::vector<Layer>& layers, KnownGids& known, LoadContext& context) {
-  for (const Layer& layer : layers) {
+bool checkGids(const std::vector<MapLayer>& layers, KnownGids& known, LoadContext& context) {
+  for (const MapLayer& layer : layers) {
     const TileGrid& grid = layer.tiles;
     const std::vector<TileCell>& cells = grid.cells();
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -292,7 +292,7 @@ TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
 
 namespace tilemap_detail {
 
-void readLayerAttributes(const pugi::xml_node& element, Layer& layer) {
+void readLayerAttributes(const pugi::xml_node& element, MapLayer& layer) {
   layer.id = intOr(element, "id", 0);
   layer.name = element.attribute("name").value();
   layer.className = element.attribute("class").value();
@@ -304,7 +304,7 @@ void readLayerAttributes(const pugi::xml_node& element, Layer& layer) {
   layer.properties = readProperties(element);
 }
 
-bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMap& map, Layer& layer) {
+bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMap& map, MapLayer& layer) {
   readLayerAttributes(element, layer);
   layer.kind = LayerKind::Objects;
   layer.drawOrder = element.attribute("draworder").as_string("topdown");

@@ -14,7 +14,7 @@ namespace engine {
 // The sprites of each tile layer, and what they show.
 struct TileMapNode::Drawing {
   struct DrawnLayer {
-    Layer* layer = nullptr;
+    MapLayer* layer = nullptr;
     Node* node = nullptr;
     std::vector<Sprite*> sprites;  // per cell of the layer's grid
     std::vector<TileCell> shown;
@@ -23,7 +23,7 @@ struct TileMapNode::Drawing {
   };
 
   Drawing(TileMap& map, std::filesystem::path folder) : map(map), folder(std::move(folder)) {}
-  void addLayers(std::vector<Layer>& layers, Node& parent);
+  void addLayers(std::vector<MapLayer>& layers, Node& parent);
   void follow(DrawnLayer& drawn);
   Ref<Sprite> makeTileSprite(DrawnLayer& drawn, const TileCell& cell);
   DrawnLayer* find(std::string_view name);
@@ -71,8 +71,8 @@ TileMapNode::TileMapNode(TileMap map, std::filesystem::path folder)
 
 TileMapNode::~TileMapNode() = default;
 
-void TileMapNode::Drawing::addLayers(std::vector<Layer>& layers, Node& parent) {
-  for (Layer& layer : layers) {
+void TileMapNode::Drawing::addLayers(std::vector<MapLayer>& layers, Node& parent) {
+  for (MapLayer& layer : layers) {
     if (layer.kind != LayerKind::Tiles && layer.kind != LayerKind::Group) continue;
     Ref<Node> node = engine::create<Node>();
     node->setName(layer.name);

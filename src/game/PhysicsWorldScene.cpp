@@ -71,7 +71,7 @@ PhysicsWorldScene::~PhysicsWorldScene() {
 }
 
 bool PhysicsWorldScene::init() {
-  setContentSize(engine::Screen::shared().visibleSize());
+  if (!engine::Layer::init()) return false;
   SoundManager& sound = *SoundManager::getInstance();
   const std::string music = std::string(kSoundFolder) + kMusic;
   if (!sound.isBackgroundMusicPath(music) && sound.bgmSwitch) sound.playBackgroundMusic(music, true);

@@ -32,10 +32,7 @@
 
 struct StageMapTexturedTile;
 
-// A plain node sized like a layer: the engine's layer class shares its name
-// with the tile map's layer record, and in a program that has both, their
-// implicit destructors can be swapped by the linker.
-class PhysicsWorldScene : public engine::Node {
+class PhysicsWorldScene : public engine::Layer {
  public:
   using Point = engine::Vec2;
   using BodyRef = engine::Ref<engine::PhysicsBody>;

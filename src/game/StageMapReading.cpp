@@ -1,15 +1,7 @@
 #include "game/StageMapReading.h"
 
-// The tile map's layer record and the node tree's layer class share the
-// name engine::Layer. This file destroys tile maps, which makes the
-// compiler emit the record's destructor under that name, and the linker may
-// then give it to the layer class, whose objects it corrupts. Seen here
-// under another name, the record keeps its layout and its destructor stays
-// its own.
-#define Layer StageMapLayerRecord
 #include "engine/tilemap/TileMapLoader.h"
 #include "stage/Tiled2stage.h"
-#undef Layer
 
 std::optional<StageMapContents> readStageMap(const std::string& mapData, const std::string& folder, std::string* error) {
   engine::TileMapLoadOptions options;

@@ -27,7 +27,7 @@ DataManager::Point narrowed(double x, double y) { return {static_cast<float>(x),
 
 std::vector<DataManager::enemy> Tiled2stage::makeEnemyData(const Map& map) {
   std::vector<DataManager::enemy> enemies;
-  const Layer* layer = map.findLayer("enemy", engine::LayerKind::Objects);
+  const MapLayer* layer = map.findLayer("enemy", engine::LayerKind::Objects);
   if (!layer) return enemies;
   const double tileWidth = map.tileWidth, tileHeight = map.tileHeight;
   for (const engine::MapObject& object : layer->objects) {
@@ -46,7 +46,7 @@ std::vector<DataManager::enemy> Tiled2stage::makeEnemyData(const Map& map) {
 
 std::vector<DataManager::machine> Tiled2stage::makeMachineData(const Map& map) {
   std::vector<DataManager::machine> machines;
-  const Layer* layer = map.findLayer("machine", engine::LayerKind::Objects);
+  const MapLayer* layer = map.findLayer("machine", engine::LayerKind::Objects);
   if (!layer) return machines;
   const double tileWidth = map.tileWidth, tileHeight = map.tileHeight;
   for (const engine::MapObject& object : layer->objects) {

@@ -42,7 +42,7 @@ const SlopeVariant* slopeStartingWith(Role edge) {
 int advance(int k, int perStep) { return perStep == 2 ? k : k / 2; }
 
 // Walks the variant's path from (x, y) and returns the end tile, if any.
-std::optional<StageTile> findEnd(const StageTiles& tiles, const engine::Layer& layer, int x, int y,
+std::optional<StageTile> findEnd(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y,
                                  const SlopeVariant& variant) {
   const engine::TileMap& map = tiles.map();
   for (int k = 0;; ++k) {
@@ -60,7 +60,7 @@ std::optional<StageTile> findEnd(const StageTiles& tiles, const engine::Layer& l
 
 }  // namespace
 
-void makeTriangleBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+void makeTriangleBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::MapLayer& layer, int x,
                        int y) {
   const StageTile start(tiles, layer, x, y);
   const SlopeVariant* variant = slopeStartingWith(start.marks().edge);
@@ -86,7 +86,7 @@ void makeTriangleBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, 
   blocks.push_back(calcLocalVertices(std::move(block)));
 }
 
-void makeComplexBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+void makeComplexBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::MapLayer& layer, int x,
                       int y) {
   const StageTile tile(tiles, layer, x, y);
   const TileMarks& marks = tile.marks();
@@ -130,10 +130,10 @@ void makeComplexBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, c
 
 }  // namespace stage_detail
 
-void Tiled2stage::makeTriangleBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+void Tiled2stage::makeTriangleBlockData(const Map& map, BlockList& blocks, const MapLayer& layer, int x, int y) {
   stage_detail::makeTriangleBlock(stage_detail::StageTiles(map), blocks, layer, x, y);
 }
 
-void Tiled2stage::makeComplexBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+void Tiled2stage::makeComplexBlockData(const Map& map, BlockList& blocks, const MapLayer& layer, int x, int y) {
   stage_detail::makeComplexBlock(stage_detail::StageTiles(map), blocks, layer, x, y);
 }

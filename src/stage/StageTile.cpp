@@ -81,7 +81,7 @@ const TileMarks* StageTiles::marks(std::uint32_t gid) const {
   return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
 }
 
-StageTile::StageTile(const StageTiles& tiles, const engine::Layer& layer, int x, int y)
+StageTile::StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y)
     : marks_(tiles.marks(layer.tiles.gidAt(x, y))),
       position_(tiles.map().tilePosition(x, y)),
       tileSize_(tiles.map().tileSize()) {}

@@ -69,7 +69,7 @@ class StageTiles {
 
 class StageTile {
  public:
-  StageTile(const StageTiles& tiles, const engine::Layer& layer, int x, int y);
+  StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y);
 
   // A tile counts when its id is not 0 and it has a property map.
   bool counts() const { return marks_ != nullptr; }
@@ -90,13 +90,13 @@ class StageTile {
 };
 
 // The block makers of Tiled2stage, on marks read once per map.
-void makeNormalBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+void makeNormalBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::MapLayer& layer, int x,
                      int y);
-void makeTriangleBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+void makeTriangleBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::MapLayer& layer, int x,
                        int y);
-void makeComplexBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+void makeComplexBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::MapLayer& layer, int x,
                       int y);
-void makeTextureBlock(const StageTiles& tiles, engine::Layer& layer, int x, int y,
+void makeTextureBlock(const StageTiles& tiles, engine::MapLayer& layer, int x, int y,
                       std::vector<TexturedTileBody>* texturedBodies);
 
 }  // namespace stage_detail

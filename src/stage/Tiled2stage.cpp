@@ -16,7 +16,7 @@ namespace {
 // back to the left over tiles already read, so the tiles to take out of
 // the map are collected and removed once the traversal is over.
 struct PendingRemoval {
-  engine::Layer* layer;
+  engine::MapLayer* layer;
   int x;
   int y;
 };
@@ -33,7 +33,7 @@ DataManager::block rectangle(DataManager::Object kind, float x, float y, float w
 }
 
 // The objects' own members, as their property maps would give them.
-void makeBlocksOfObjects(Tiled2stage::BlockList& blocks, const engine::TileMap& map, const engine::Layer& layer,
+void makeBlocksOfObjects(Tiled2stage::BlockList& blocks, const engine::TileMap& map, const engine::MapLayer& layer,
                          DataManager::Object kind) {
   for (const engine::MapObject& object : layer.objects) {
     const engine::TileMap::Corner corner = map.objectCorner(layer, object);
@@ -46,12 +46,12 @@ void makeBlocksOfObjects(Tiled2stage::BlockList& blocks, const engine::TileMap& 
 Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<TexturedTileBody>* texturedBodies) {
   BlockList blocks;
   const StageTiles tiles(map);
-  Layer* blockLayer = map.findLayer("block", engine::LayerKind::Tiles);
-  Layer* textureLayer = map.findLayer("textureBlock", engine::LayerKind::Tiles);
-  Layer* complexLayer = map.findLayer("complexBlock", engine::LayerKind::Tiles);
+  MapLayer* blockLayer = map.findLayer("block", engine::LayerKind::Tiles);
+  MapLayer* textureLayer = map.findLayer("textureBlock", engine::LayerKind::Tiles);
+  MapLayer* complexLayer = map.findLayer("complexBlock", engine::LayerKind::Tiles);
   std::vector<PendingRemoval> removals;
 
-  const auto counts = [&](const Layer* layer, int x, int y) {
+  const auto counts = [&](const MapLayer* layer, int x, int y) {
     return layer && tiles.marks(layer->tiles.gidAt(x, y)) != nullptr;
   };
   for (int y = 0; y < map.height; ++y) {
@@ -76,9 +76,9 @@ Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<Textured
     removal.layer->tiles.remove(removal.x, removal.y);
   }
 
-  if (const Layer* walls = map.findLayer("wall", engine::LayerKind::Objects))
+  if (const MapLayer* walls = map.findLayer("wall", engine::LayerKind::Objects))
     makeBlocksOfObjects(blocks, map, *walls, DataManager::kObjectWall);
-  if (const Layer* floors = map.findLayer("floor", engine::LayerKind::Objects))
+  if (const MapLayer* floors = map.findLayer("floor", engine::LayerKind::Objects))
     makeBlocksOfObjects(blocks, map, *floors, DataManager::kObjectFloor);
 
   // An unfinished outline (a corner without its partner, a slope end with
@@ -89,7 +89,7 @@ Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<Textured
 
 namespace stage_detail {
 
-void makeNormalBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::Layer& layer, int x,
+void makeNormalBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, const engine::MapLayer& layer, int x,
                      int y) {
   const StageTile tile(tiles, layer, x, y);
   if (tile.marks().edge == Role::TopLeftCorner) {
@@ -112,7 +112,7 @@ void makeNormalBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, co
   }
 }
 
-void makeTextureBlock(const StageTiles& tiles, engine::Layer& layer, int x, int y,
+void makeTextureBlock(const StageTiles& tiles, engine::MapLayer& layer, int x, int y,
                       std::vector<TexturedTileBody>* texturedBodies) {
   const StageTile tile(tiles, layer, x, y);
   if (tile.marks().physicsBody) {
@@ -128,11 +128,11 @@ void makeTextureBlock(const StageTiles& tiles, engine::Layer& layer, int x, int 
 
 }  // namespace stage_detail
 
-void Tiled2stage::makeNormalBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y) {
+void Tiled2stage::makeNormalBlockData(const Map& map, BlockList& blocks, const MapLayer& layer, int x, int y) {
   stage_detail::makeNormalBlock(StageTiles(map), blocks, layer, x, y);
 }
 
-void Tiled2stage::makeTextureBlockData(Map& map, BlockList&, Layer& layer, int x, int y,
+void Tiled2stage::makeTextureBlockData(Map& map, BlockList&, MapLayer& layer, int x, int y,
                                        std::vector<TexturedTileBody>* texturedBodies) {
   stage_detail::makeTextureBlock(StageTiles(map), layer, x, y, texturedBodies);
 }

@@ -26,7 +26,7 @@ struct TexturedTileBody {
 class Tiled2stage {
  public:
   using Map = engine::TileMap;
-  using Layer = engine::Layer;
+  using MapLayer = engine::MapLayer;
   using BlockList = std::vector<DataManager::block>;
 
   // All blocks of the map in creation order: tile blocks row by row from the
@@ -39,15 +39,15 @@ class Tiled2stage {
 
   // Rectangles: "TOP_LEFT_CORNER" starts a block, "TOP_RIGHT_CORNER" adds to
   // the last block and closes it at the "BOTTOM_RIGHT_CORNER" below.
-  static void makeNormalBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y);
+  static void makeNormalBlockData(const Map& map, BlockList& blocks, const MapLayer& layer, int x, int y);
   // Right triangles with a 45, 30 or 60 degree slope, from a start tile to
   // the end tile on its path.
-  static void makeTriangleBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y);
+  static void makeTriangleBlockData(const Map& map, BlockList& blocks, const MapLayer& layer, int x, int y);
   // Octagons (circular stones) and diamonds of the "complexBlock" layer.
-  static void makeComplexBlockData(const Map& map, BlockList& blocks, const Layer& layer, int x, int y);
+  static void makeComplexBlockData(const Map& map, BlockList& blocks, const MapLayer& layer, int x, int y);
   // Textured tiles: a "PhysicsBody" tile becomes a fixed body by itself; a
   // tile without "edge" is removed from the map; slope tiles stay.
-  static void makeTextureBlockData(Map& map, BlockList& blocks, Layer& layer, int x, int y,
+  static void makeTextureBlockData(Map& map, BlockList& blocks, MapLayer& layer, int x, int y,
                                    std::vector<TexturedTileBody>* texturedBodies = nullptr);
   // One rectangle of `kind` per object, from the objects' property maps
   // (TileMap::objectProperties).

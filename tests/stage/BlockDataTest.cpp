@@ -135,9 +135,9 @@ TEST(BlockData, BlockAndComplexTilesLeaveTheMapTexturedOnesStay) {
   engine::TileMap map = loadStageFixture("layers-removed");
   std::vector<TexturedTileBody> bodies;
   Tiled2stage::makeBlockData(map, &bodies);
-  const engine::Layer* block = map.findLayer("block", engine::LayerKind::Tiles);
-  const engine::Layer* complex = map.findLayer("complexBlock", engine::LayerKind::Tiles);
-  const engine::Layer* texture = map.findLayer("textureBlock", engine::LayerKind::Tiles);
+  const engine::MapLayer* block = map.findLayer("block", engine::LayerKind::Tiles);
+  const engine::MapLayer* complex = map.findLayer("complexBlock", engine::LayerKind::Tiles);
+  const engine::MapLayer* texture = map.findLayer("textureBlock", engine::LayerKind::Tiles);
   ASSERT_TRUE(block && complex && texture);
   for (const engine::TileCell& cell : block->tiles.cells()) EXPECT_EQ(cell.gid, 0u);
   for (const engine::TileCell& cell : complex->tiles.cells()) EXPECT_EQ(cell.gid, 0u);

@@ -11,7 +11,7 @@ using engine::LayerKind;
 using engine::MapObjectShape;
 using engine::PropertyType;
 
-const engine::MapObject* objectNamed(const engine::Layer& layer, const std::string& name) {
+const engine::MapObject* objectNamed(const engine::MapLayer& layer, const std::string& name) {
   for (const engine::MapObject& object : layer.objects)
     if (object.name == name) return &object;
   return nullptr;
@@ -79,10 +79,10 @@ TEST(Properties, EveryTypeOnEveryOwner) {
 
   EXPECT_EQ(engine::findProperty(map.tilesets[0].properties, "material")->value.asString(), "stone");
   EXPECT_EQ(map.tilesets[0].tiles[1].className, "slope");
-  const engine::Layer* block = map.findLayer("block", LayerKind::Tiles);
+  const engine::MapLayer* block = map.findLayer("block", LayerKind::Tiles);
   ASSERT_NE(block, nullptr);
   EXPECT_TRUE(engine::findProperty(block->properties, "solid")->value.asBool());
-  const engine::Layer* things = map.findLayer("things", LayerKind::Objects);
+  const engine::MapLayer* things = map.findLayer("things", LayerKind::Objects);
   ASSERT_NE(things, nullptr);
   EXPECT_EQ(engine::findProperty(things->properties, "layerScore")->value.asInt(), 10);
   EXPECT_TRUE(engine::findProperty(things->objects[0].properties, "locked")->value.asBool());
@@ -118,7 +118,7 @@ TEST(PropertyValue, ConversionsNeverFail) {
 
 TEST(Objects, ShapesRotationVisibilityAndText) {
   const engine::TileMap map = loadReaderFixture("objects.tmx");
-  const engine::Layer* shapes = map.findLayer("shapes", LayerKind::Objects);
+  const engine::MapLayer* shapes = map.findLayer("shapes", LayerKind::Objects);
   ASSERT_NE(shapes, nullptr);
   EXPECT_EQ(shapes->color, "#a0a0a4");
   const engine::MapObject* box = objectNamed(*shapes, "box");
@@ -145,7 +145,7 @@ TEST(Objects, ShapesRotationVisibilityAndText) {
   EXPECT_TRUE(sign->text.bold);
   EXPECT_EQ(sign->text.horizontalAlign, "center");
 
-  const engine::Layer* tiles = map.findLayer("tiles", LayerKind::Objects);
+  const engine::MapLayer* tiles = map.findLayer("tiles", LayerKind::Objects);
   ASSERT_NE(tiles, nullptr);
   EXPECT_EQ(tiles->objects[0].shape, MapObjectShape::Tile);
   EXPECT_EQ(tiles->objects[0].gid, 9u);
@@ -156,7 +156,7 @@ TEST(Objects, ShapesRotationVisibilityAndText) {
 
 TEST(Objects, TemplatesFillInWhatTheInstanceLeavesOut) {
   const engine::TileMap map = loadReaderFixture("objects.tmx");
-  const engine::Layer* layer = map.findLayer("templated", LayerKind::Objects);
+  const engine::MapLayer* layer = map.findLayer("templated", LayerKind::Objects);
   ASSERT_NE(layer, nullptr);
   ASSERT_EQ(layer->objects.size(), 4u);
   const engine::MapObject& crate = layer->objects[0];
@@ -185,13 +185,13 @@ TEST(Objects, TemplatesFillInWhatTheInstanceLeavesOut) {
 
 TEST(Layers, VisibilityOpacityOffsetsAndGroups) {
   const engine::TileMap map = loadReaderFixture("layers.tmx");
-  const engine::Layer* hidden = map.findLayer("hidden", LayerKind::Tiles);
+  const engine::MapLayer* hidden = map.findLayer("hidden", LayerKind::Tiles);
   ASSERT_NE(hidden, nullptr);
   EXPECT_FALSE(hidden->visible);
   EXPECT_FLOAT_EQ(hidden->opacity, 0.3f);
   EXPECT_EQ(hidden->offset, engine::Vec2(12.5f, -4));
   EXPECT_EQ(hidden->tintColor, "#ff8040");
-  const engine::Layer* deep = map.findLayer("deep", LayerKind::Tiles);
+  const engine::MapLayer* deep = map.findLayer("deep", LayerKind::Tiles);
   ASSERT_NE(deep, nullptr) << "found inside nested groups";
   EXPECT_EQ(deep->tiles.gidAt(1, 1), 2u);
   EXPECT_EQ(map.findLayer("deep", LayerKind::Objects), nullptr) << "kind must match";
@@ -200,7 +200,7 @@ TEST(Layers, VisibilityOpacityOffsetsAndGroups) {
   EXPECT_EQ(map.layers[1].offset, engine::Vec2(1, 1));
 
   const engine::TileMap objects = loadReaderFixture("objects.tmx");
-  const engine::Layer* sky = objects.findLayer("sky", LayerKind::Image);
+  const engine::MapLayer* sky = objects.findLayer("sky", LayerKind::Image);
   ASSERT_NE(sky, nullptr);
   ASSERT_TRUE(sky->image);
   EXPECT_EQ(sky->image->source, "images/sky.png");
@@ -218,8 +218,8 @@ TEST(GameView, TilePositionsFromTheBottomLeft) {
 
 TEST(GameView, ObjectPropertiesInMapCoordinates) {
   const engine::TileMap map = loadReaderFixture("objects.tmx");  // 128 points high
-  const engine::Layer* shapes = map.findLayer("shapes", LayerKind::Objects);
-  // Layer offset (2, -3): the box's top-left is (18, 29), its bottom 45.
+  const engine::MapLayer* shapes = map.findLayer("shapes", LayerKind::Objects);
+  // MapLayer offset (2, -3): the box's top-left is (18, 29), its bottom 45.
   const engine::PropertyMap box = map.objectProperties(*shapes, *objectNamed(*shapes, "box"));
   EXPECT_EQ(box.at("x").asInt(), 18);
   EXPECT_EQ(box.at("y").asInt(), 128 - 29 - 16);
@@ -231,12 +231,12 @@ TEST(GameView, ObjectPropertiesInMapCoordinates) {
   EXPECT_EQ(turned.at("x").asString(), "42");
   EXPECT_EQ(turned.at("y").asString(), "90");
   // Tile objects hang from their bottom-left corner.
-  const engine::Layer* tiles = map.findLayer("tiles", LayerKind::Objects);
+  const engine::MapLayer* tiles = map.findLayer("tiles", LayerKind::Objects);
   const engine::PropertyMap tile = map.objectProperties(*tiles, tiles->objects[0]);
   EXPECT_EQ(tile.at("x").asInt(), 16);
   EXPECT_EQ(tile.at("y").asInt(), 128 - 48);
   // Custom properties come along.
-  const engine::Layer* templated = map.findLayer("templated", LayerKind::Objects);
+  const engine::MapLayer* templated = map.findLayer("templated", LayerKind::Objects);
   EXPECT_EQ(map.objectProperties(*templated).at(0).at("loot").asString(), "coin");
 }
 

@@ -27,7 +27,7 @@ class EncodingTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(EncodingTest, DecodesTheSameTiles) {
   const engine::TileMap map = loadReaderFixture(std::string("encoding-") + GetParam() + ".tmx");
-  const engine::Layer* layer = map.findLayer("tiles", engine::LayerKind::Tiles);
+  const engine::MapLayer* layer = map.findLayer("tiles", engine::LayerKind::Tiles);
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->tiles.width(), 5);
   EXPECT_EQ(layer->tiles.height(), 4);
@@ -46,7 +46,7 @@ TEST(InfiniteMap, ChunksLandAtTheirPlaces) {
   EXPECT_TRUE(map.infinite);
   for (const char* name : {"ground", "deco"}) {
     SCOPED_TRACE(name);
-    const engine::Layer* layer = map.findLayer(name, engine::LayerKind::Tiles);
+    const engine::MapLayer* layer = map.findLayer(name, engine::LayerKind::Tiles);
     ASSERT_NE(layer, nullptr);
     const engine::TileGrid& grid = layer->tiles;
     EXPECT_EQ(grid.originX(), -16);
@@ -63,7 +63,7 @@ TEST(InfiniteMap, ChunksLandAtTheirPlaces) {
     EXPECT_EQ(grid.gidAt(0, 0), 0u) << "between the chunks";
     EXPECT_EQ(grid.gidAt(100, 100), 0u) << "outside every chunk";
   }
-  const engine::Layer* ground = map.findLayer("ground", engine::LayerKind::Tiles);
+  const engine::MapLayer* ground = map.findLayer("ground", engine::LayerKind::Tiles);
   EXPECT_EQ(ground->offset, engine::Vec2(4, -8));
   EXPECT_FLOAT_EQ(map.findLayer("deco", engine::LayerKind::Tiles)->opacity, 0.25f);
 }

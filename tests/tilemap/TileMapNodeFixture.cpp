@@ -6,7 +6,7 @@ namespace tilemap_test {
 namespace {
 
 engine::TileGrid& grid(engine::TileMapNode& node, std::string_view layer) {
-  engine::Layer* found = node.map().findLayer(layer, engine::LayerKind::Tiles);
+  engine::MapLayer* found = node.map().findLayer(layer, engine::LayerKind::Tiles);
   EXPECT_NE(found, nullptr) << layer;
   static engine::TileGrid none;
   return found ? found->tiles : none;

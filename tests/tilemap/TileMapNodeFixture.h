@@ -1,7 +1,5 @@
 #pragma once
-// The drawing node's fixtures and the edits the game makes to its map. They
-// live in a file of their own: the map's types and the scene's can't meet
-// in one file (both have a Layer).
+// The drawing node's fixtures and the edits the game makes to its map.
 
 #include <cstdint>
 #include <string>

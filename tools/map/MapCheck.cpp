@@ -46,7 +46,7 @@ class Checker {
     findings_.push_back({severity, std::move(layer), column, row, objectId, std::move(message)});
   }
 
-  void addObject(Severity severity, const engine::Layer& layer, const engine::MapObject& object, std::string message) {
+  void addObject(Severity severity, const engine::MapLayer& layer, const engine::MapObject& object, std::string message) {
     const engine::PropertyMap properties = map_.objectProperties(layer, object);
     MapFinding finding{severity, layer.name, -1, -1, object.id, std::move(message)};
     finding.objectX = properties.at("x").asInt();
@@ -56,7 +56,7 @@ class Checker {
 
   void checkTileProperties() {
     for (std::string_view layerName : kTileLayers) {
-      const engine::Layer* layer = map_.findLayer(layerName, engine::LayerKind::Tiles);
+      const engine::MapLayer* layer = map_.findLayer(layerName, engine::LayerKind::Tiles);
       if (!layer) continue;
       std::set<std::uint32_t> reported;
       for (int y = 0; y < map_.height; ++y)
@@ -87,9 +87,9 @@ class Checker {
     const auto note = [&](std::string_view layer, int x, int y) {
       while (origins.size() < blocks.size()) origins.push_back({std::string(layer), x, y});
     };
-    const engine::Layer* blockLayer = work_.findLayer("block", engine::LayerKind::Tiles);
-    const engine::Layer* textureLayer = work_.findLayer("textureBlock", engine::LayerKind::Tiles);
-    const engine::Layer* complexLayer = work_.findLayer("complexBlock", engine::LayerKind::Tiles);
+    const engine::MapLayer* blockLayer = work_.findLayer("block", engine::LayerKind::Tiles);
+    const engine::MapLayer* textureLayer = work_.findLayer("textureBlock", engine::LayerKind::Tiles);
+    const engine::MapLayer* complexLayer = work_.findLayer("complexBlock", engine::LayerKind::Tiles);
     for (int y = 0; y < work_.height; ++y)
       for (int x = 0; x < work_.width; ++x) {
         if (blockLayer) visit(*blockLayer, "block", x, y, blocks, note, false);
@@ -116,7 +116,7 @@ class Checker {
   }
 
   template <class Note>
-  void visit(const engine::Layer& layer, std::string_view name, int x, int y, Tiled2stage::BlockList& blocks,
+  void visit(const engine::MapLayer& layer, std::string_view name, int x, int y, Tiled2stage::BlockList& blocks,
              Note& note, bool complex) {
     const engine::PropertyMap* properties = work_.tileProperties(layer.tiles.gidAt(x, y));
     if (!properties) return;
@@ -152,7 +152,7 @@ class Checker {
   }
 
   void checkEnemies() {
-    const engine::Layer* layer = map_.findLayer("enemy", engine::LayerKind::Objects);
+    const engine::MapLayer* layer = map_.findLayer("enemy", engine::LayerKind::Objects);
     if (!layer) return;
     const engine::Size size = map_.sizeInPoints();
     int count = 0;
@@ -177,7 +177,7 @@ class Checker {
   }
 
   void checkMachines() {
-    const engine::Layer* layer = map_.findLayer("machine", engine::LayerKind::Objects);
+    const engine::MapLayer* layer = map_.findLayer("machine", engine::LayerKind::Objects);
     if (!layer) return;
     std::vector<const engine::MapObject*> starts, turns;
     for (const engine::MapObject& object : layer->objects) {

@@ -197,7 +197,7 @@ void writeObject(JsonWriter& json, const engine::MapObject& object) {
   json.endObject();
 }
 
-void writeLayer(JsonWriter& json, const engine::Layer& layer, const engine::TileMap& map) {
+void writeLayer(JsonWriter& json, const engine::MapLayer& layer, const engine::TileMap& map) {
   using engine::LayerKind;
   json.beginObject();
   const engine::TileGrid& grid = layer.tiles;
@@ -227,7 +227,7 @@ void writeLayer(JsonWriter& json, const engine::Layer& layer, const engine::Tile
   if (layer.kind == LayerKind::Group) {
     json.key("layers");
     json.beginArray();
-    for (const engine::Layer& inner : layer.layers) writeLayer(json, inner, map);
+    for (const engine::MapLayer& inner : layer.layers) writeLayer(json, inner, map);
     json.endArray();
   }
   json.field("name", layer.name);
@@ -352,7 +352,7 @@ std::string tileMapToJson(const engine::TileMap& map) {
   json.field("infinite", map.infinite);
   json.key("layers");
   json.beginArray();
-  for (const engine::Layer& layer : map.layers) writeLayer(json, layer, map);
+  for (const engine::MapLayer& layer : map.layers) writeLayer(json, layer, map);
   json.endArray();
   json.field("nextlayerid", map.nextLayerId);
   json.field("nextobjectid", map.nextObjectId);
