@@ -5,18 +5,26 @@
 namespace engine {
 namespace {
 
-ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float t) {
-  return {a.position + (b.position - a.position) * t,
-          a.r + (b.r - a.r) * t,
-          a.g + (b.g - a.g) * t,
-          a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t,
-          a.uv + (b.uv - a.uv) * t};
+// Positions in double: a shape far larger than the screen is cut down to it,
+// and in float the new corners would land whole units off.
+ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, double t) {
+  auto mix = [t](float from, float to) { return static_cast<float>(from + (static_cast<double>(to) - from) * t); };
+  const auto ft = static_cast<float>(t);
+  return {{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+          a.r + (b.r - a.r) * ft,
+          a.g + (b.g - a.g) * ft,
+          a.b + (b.b - a.b) * ft,
+          a.a + (b.a - a.a) * ft,
+          a.uv + (b.uv - a.uv) * ft};
 }
 
 // Signed distance-like value of p against the edge a→b, positive inside
 // a stencil of the given winding.
-float sideOf(Vec2 a, Vec2 b, Vec2 p, float winding) { return winding * (b - a).cross(p - a); }
+double sideOf(Vec2 a, Vec2 b, Vec2 p, float winding) {
+  const double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+  const double px = static_cast<double>(p.x) - a.x, py = static_cast<double>(p.y) - a.y;
+  return winding * (ex * py - ey * px);
+}
 
 // Sutherland–Hodgman against one half-plane; keeps points with side ≥ 0.
 ClipPolygon clipHalfPlane(const ClipPolygon& polygon, Vec2 a, Vec2 b, float winding) {
@@ -25,8 +33,8 @@ ClipPolygon clipHalfPlane(const ClipPolygon& polygon, Vec2 a, Vec2 b, float wind
   for (std::size_t i = 0; i < n; ++i) {
     const ClipVertex& current = polygon[i];
     const ClipVertex& next = polygon[(i + 1) % n];
-    const float sideCurrent = sideOf(a, b, current.position, winding);
-    const float sideNext = sideOf(a, b, next.position, winding);
+    const double sideCurrent = sideOf(a, b, current.position, winding);
+    const double sideNext = sideOf(a, b, next.position, winding);
     if (sideCurrent >= 0) out.push_back(current);
     if ((sideCurrent >= 0) != (sideNext >= 0)) out.push_back(lerp(current, next, sideCurrent / (sideCurrent - sideNext)));
   }

@@ -103,7 +103,8 @@ void GraphicsDevice::beginFrame() {
   device->context->resetCounters();
   // Design (0,0) is the bottom-left of the viewport.
   device->context->setMapping(TargetMapping{screen.scale(), Vec2(viewport.origin.x, viewport.origin.y),
-                                            static_cast<float>(screen.windowHeightPixels())});
+                                            static_cast<float>(screen.windowHeightPixels()),
+                                            static_cast<float>(screen.windowWidthPixels())});
 }
 
 void GraphicsDevice::endFrame() {

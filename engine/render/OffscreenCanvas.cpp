@@ -60,7 +60,8 @@ void OffscreenCanvas::clear(Color4 color) {
 
 void OffscreenCanvas::drawNode(Node& node) {
   TargetScope scope(texture_->handle());
-  scope.context().setMapping(TargetMapping{scale_, {0, 0}, static_cast<float>(texture_->heightPixels())});
+  scope.context().setMapping(TargetMapping{scale_, {0, 0}, static_cast<float>(texture_->heightPixels()),
+                                                 static_cast<float>(texture_->widthPixels())});
   Transform2D parent;
   if (const Node* parentNode = node.getParent()) parent = parentNode->nodeToWorldTransform();
   const float parentOpacity = node.getParent() ? node.getParent()->getDisplayedOpacity() : 1.0f;

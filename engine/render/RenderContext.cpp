@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Texture.h"
@@ -71,7 +72,35 @@ void RenderContext::appendTriangle(const Vertex& a, const Vertex& b, const Verte
 
 // Whole convex shapes are clipped as one polygon, so that pieces share exact
 // edges and the rasterizer leaves no seams between them.
+bool RenderContext::fitToTarget(ClipPolygon& polygon) const {
+  if (mapping_.scale <= 0 || mapping_.widthPixels <= 0 || mapping_.heightPixels <= 0) return true;
+  // The target in design units, with a margin of a few pixels.
+  const float margin = 4 / mapping_.scale;
+  const float left = -mapping_.originPixels.x / mapping_.scale - margin;
+  const float bottom = -mapping_.originPixels.y / mapping_.scale - margin;
+  const float right = (mapping_.widthPixels - mapping_.originPixels.x) / mapping_.scale + margin;
+  const float top = (mapping_.heightPixels - mapping_.originPixels.y) / mapping_.scale + margin;
+  float minX = polygon[0].position.x, maxX = minX, minY = polygon[0].position.y, maxY = minY;
+  for (const ClipVertex& corner : polygon) {
+    if (!std::isfinite(corner.position.x) || !std::isfinite(corner.position.y)) return false;
+    minX = std::min(minX, corner.position.x);
+    maxX = std::max(maxX, corner.position.x);
+    minY = std::min(minY, corner.position.y);
+    maxY = std::max(maxY, corner.position.y);
+  }
+  if (maxX < left || minX > right || maxY < bottom || minY > top) return false;
+  // SDL's software rasterizer misbehaves on triangles many screens across.
+  const float reach = 4 * std::max(right - left, top - bottom);
+  if (maxX - minX <= reach && maxY - minY <= reach) return true;
+  std::vector<ClipPolygon> cut;
+  clipConvexPiece(polygon, {{left, bottom}, {right, bottom}, {right, top}, {left, top}}, false, cut);
+  if (cut.empty()) return false;
+  polygon = std::move(cut.front());
+  return true;
+}
+
 void RenderContext::appendConvex(ClipPolygon polygon) {
+  if (polygon.size() < 3 || !fitToTarget(polygon)) return;
   if (clips_.empty()) {
     appendMapped(polygon.data(), polygon.size());
     return;

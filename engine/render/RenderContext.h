@@ -29,8 +29,9 @@ enum class BlendMode { Alpha, Additive, Opaque };
 // Design units to target pixels: pixels = (origin + design × scale), y down.
 struct TargetMapping {
   float scale = 1;
-  Vec2 originPixels;   // where design (0, 0) lands, y measured from the top
+  Vec2 originPixels;   // where design (0, 0) lands, y measured from the bottom
   float heightPixels = 0;
+  float widthPixels = 0;
 };
 
 class RenderContext {
@@ -73,6 +74,9 @@ class RenderContext {
   };
   void appendTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void appendConvex(ClipPolygon polygon);
+  // Drops a shape that lies wholly off the target, and cuts one that
+  // reaches far beyond it down to the target.
+  bool fitToTarget(ClipPolygon& polygon) const;
   void appendMapped(const ClipVertex* corners, std::size_t count);
   void prepareBatch(const Texture* texture, BlendMode blend);
 
