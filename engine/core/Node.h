@@ -85,6 +85,11 @@ class Node : public RefCounted {
 
   void setLocalZOrder(int z);
   int getLocalZOrder() const { return localZOrder_; }
+  // Above 0: drawn (with its subtree) after the rest of the scene, in order
+  // of this value, and so in front of it for touches too. 0 (the default)
+  // keeps the tree's own order; values below 0 are taken as 0.
+  void setGlobalZOrder(float z) { globalZOrder_ = z > 0 ? z : 0; }
+  float getGlobalZOrder() const { return globalZOrder_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -190,6 +195,7 @@ class Node : public RefCounted {
   float scaleX_ = 1, scaleY_ = 1;
   float rotation_ = 0;
   int localZOrder_ = 0;
+  float globalZOrder_ = 0;
   int tag_ = -1;
   std::string name_;
   bool visible_ = true;

@@ -60,20 +60,23 @@ bool TouchDispatcher::isActive(const Registration& registration) const {
 }
 
 namespace {
-void rankNodes(const Node& node, std::unordered_map<const Node*, int>& ranks, int& next) {
+// Drawing order: the global z-order first (a subtree takes its root's), then
+// the tree's own order.
+void rankNodes(const Node& node, float inheritedZ, std::unordered_map<const Node*, TouchRank>& ranks, int& next) {
   if (!node.isVisible()) return;
+  const float z = node.getGlobalZOrder() > 0 ? node.getGlobalZOrder() : inheritedZ;
   const auto& children = node.getChildren();
   std::size_t i = 0;
-  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) rankNodes(*children[i], ranks, next);
-  ranks[&node] = next++;
-  for (; i < children.size(); ++i) rankNodes(*children[i], ranks, next);
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) rankNodes(*children[i], z, ranks, next);
+  ranks[&node] = TouchRank{z, next++};
+  for (; i < children.size(); ++i) rankNodes(*children[i], z, ranks, next);
 }
 }  // namespace
 
 std::vector<TouchDispatcher::Registration*> TouchDispatcher::listenersInPriorityOrder() {
-  std::unordered_map<const Node*, int> ranks;
+  std::unordered_map<const Node*, TouchRank> ranks;
   int next = 0;
-  if (sceneRoot_) rankNodes(*sceneRoot_, ranks, next);
+  if (sceneRoot_) rankNodes(*sceneRoot_, 0, ranks, next);
 
   std::vector<Registration*> ordered;
   for (auto& registration : registrations_) {
@@ -85,8 +88,9 @@ std::vector<TouchDispatcher::Registration*> TouchDispatcher::listenersInPriority
   std::stable_sort(ordered.begin(), ordered.end(), [&](const Registration* a, const Registration* b) {
     if (group(a) != group(b)) return group(a) < group(b);
     if (a->node) {
-      const int rankA = ranks[a->node], rankB = ranks[b->node];
-      if (rankA != rankB) return rankA > rankB;
+      const TouchRank rankA = ranks[a->node], rankB = ranks[b->node];
+      if (rankA.z != rankB.z) return rankA.z > rankB.z;
+      if (rankA.order != rankB.order) return rankA.order > rankB.order;
       return a->order < b->order;
     }
     if (a->fixedPriority != b->fixedPriority) return a->fixedPriority < b->fixedPriority;

@@ -31,6 +31,11 @@ struct Touch {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+struct TouchRank {
+  float z = 0;
+  int order = 0;
+};
+
 class TouchListener : public RefCounted {
  public:
   std::function<bool(const Touch&)> onBegan;

@@ -8,6 +8,7 @@
 #include "engine/core/SceneStack.h"
 #include "engine/core/Trace.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderContext.h"
 
 namespace engine {
 
@@ -38,6 +39,7 @@ void FrameLoop::drawFrame() {
   GraphicsDevice::beginFrame();
   SceneStack::shared().draw(GraphicsDevice::context());
   for (const Ref<Node>& overlay : overlays_) overlay->visit(GraphicsDevice::context(), Transform2D{}, 1.0f);
+  GraphicsDevice::context().drawDeferred();
   GraphicsDevice::endFrame();
 }
 

@@ -6,6 +6,10 @@ namespace engine {
 
 void Node::visit(RenderContext& context, const Transform2D& parentTransform, float parentOpacity) {
   if (!visible_) return;
+  if (globalZOrder_ > 0 && !context.isDrawingDeferred(this)) {
+    context.defer(this, parentTransform, parentOpacity);
+    return;
+  }
   const Transform2D world = parentTransform * nodeToParentTransform();
   const float opacity = parentOpacity * (opacity_ / 255.0f);
   sortChildrenIfNeeded();

@@ -66,6 +66,7 @@ void OffscreenCanvas::drawNode(Node& node) {
   if (const Node* parentNode = node.getParent()) parent = parentNode->nodeToWorldTransform();
   const float parentOpacity = node.getParent() ? node.getParent()->getDisplayedOpacity() : 1.0f;
   node.visit(scope.context(), parent, parentOpacity);
+  scope.context().drawDeferred();
 }
 
 bool OffscreenCanvas::savePng(const std::string& path) const {

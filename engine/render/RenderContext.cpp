@@ -188,6 +188,28 @@ void RenderContext::appendMapped(const ClipVertex* corners, std::size_t count) {
   triangles_ += static_cast<int>(count - 2);
 }
 
+void RenderContext::defer(Node* node, const Transform2D& parentTransform, float parentOpacity) {
+  deferred_.push_back(Deferred{node->getGlobalZOrder(), Ref<Node>(node), parentTransform, parentOpacity, clips_});
+}
+
+void RenderContext::drawDeferred() {
+  const std::vector<ClipRegion> outerClips = clips_;
+  // Deferred nodes may defer others of their own; those follow in a later
+  // round.
+  while (!deferred_.empty()) {
+    std::vector<Deferred> round = std::move(deferred_);
+    deferred_.clear();
+    std::stable_sort(round.begin(), round.end(), [](const Deferred& a, const Deferred& b) { return a.z < b.z; });
+    for (Deferred& entry : round) {
+      clips_ = std::move(entry.clips);
+      drawingDeferred_ = entry.node.get();
+      entry.node->visit(*this, entry.parentTransform, entry.parentOpacity);
+      drawingDeferred_ = nullptr;
+    }
+  }
+  clips_ = outerClips;
+}
+
 void RenderContext::pushClip(std::vector<std::vector<Vec2>> polygons, bool inverted) {
   clips_.push_back(ClipRegion{std::move(polygons), inverted});
 }

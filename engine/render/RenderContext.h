@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
 #include "engine/render/ConvexClipping.h"
 
 struct SDL_Renderer;
@@ -54,6 +55,12 @@ class RenderContext {
   void pushClip(std::vector<std::vector<Vec2>> polygons, bool inverted);
   void popClip();
 
+  // Nodes with a global z-order are put aside while the tree is drawn and
+  // drawn after it, in order of that value, inside the clips they were in.
+  void defer(Node* node, const Transform2D& parentTransform, float parentOpacity);
+  bool isDrawingDeferred(const Node* node) const { return drawingDeferred_ == node; }
+  void drawDeferred();
+
   // Sends the pending batch to the device.
   void flush();
 
@@ -80,9 +87,19 @@ class RenderContext {
   void appendMapped(const ClipVertex* corners, std::size_t count);
   void prepareBatch(const Texture* texture, BlendMode blend);
 
+  struct Deferred {
+    float z;
+    Ref<Node> node;
+    Transform2D parentTransform;
+    float parentOpacity;
+    std::vector<ClipRegion> clips;
+  };
+
   SDL_Renderer* renderer_;
   TargetMapping mapping_;
   std::vector<ClipRegion> clips_;
+  std::vector<Deferred> deferred_;
+  const Node* drawingDeferred_ = nullptr;
 
   SDL_Texture* batchTexture_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Alpha;

@@ -7,6 +7,7 @@ namespace engine {
 
 void SceneStack::draw(RenderContext& context) {
   if (Scene* scene = runningScene()) scene->visit(context, Transform2D{}, 1.0f);
+  context.drawDeferred();
   const float alpha = overlayAlpha();
   if (alpha <= 0 || !active_ || !active_->fade) return;
   const Size size = Screen::shared().designSize();

@@ -1,13 +1,12 @@
 // Runs the real host headless on the demonstration scene and reads the
 // pixels of the PNG files it writes.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "ChildProcess.h"
+#include "SavedPicture.h"
 #include "DemoScene.h"
 #include "app/DesignResolution.h"
 
@@ -16,31 +15,10 @@ namespace {
 using test_support::runProcess;
 using test_support::TemporaryDirectory;
 
-struct Pixel {
-  int r, g, b;
-};
-
-class Picture {
- public:
-  explicit Picture(const std::string& path) : surface_(IMG_Load(path.c_str())) {
-    if (surface_) converted_ = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
-  }
-  ~Picture() {
-    if (converted_) SDL_FreeSurface(converted_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool valid() const { return converted_ != nullptr; }
-  int width() const { return converted_->w; }
-  int height() const { return converted_->h; }
-  Pixel at(int x, int y) const {
-    const auto* row = static_cast<const Uint8*>(converted_->pixels) + y * converted_->pitch;
-    return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-  }
-
- private:
-  SDL_Surface* surface_;
-  SDL_Surface* converted_ = nullptr;
-};
+using test_support::describe;
+using test_support::near;
+using test_support::Pixel;
+using Picture = test_support::SavedPicture;
 
 // Where a design point lands in a window of this size (show-all, y down).
 struct Mapping {
@@ -58,14 +36,6 @@ struct Mapping {
     return picture.at(x, y);
   }
 };
-
-bool near(Pixel a, Pixel b, int tolerance = 12) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string describe(Pixel p) {
-  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
-}
 
 test_support::ProcessResult runDemo(const TemporaryDirectory& directory, const std::string& window,
                                     const std::string& script, int frames, bool drawEveryFrame = false) {
@@ -87,7 +57,7 @@ TEST_P(HeadlessScreenshotTest, PixelsShowTheScene) {
                               "119 screenshot " + shot + "\n", 120);
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
   Picture picture(shot);
-  ASSERT_TRUE(picture.valid()) << IMG_GetError();
+  ASSERT_TRUE(picture.valid());
   EXPECT_EQ(picture.width(), width);
   EXPECT_EQ(picture.height(), height);
   const Mapping map(width, height);

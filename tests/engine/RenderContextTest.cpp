@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "SavedPicture.h"
 #include "engine/core/Screen.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/ColorLayer.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -49,17 +49,27 @@ TEST_F(RenderContextTest, AHugeShapeIsCutToTheTargetAndStillDrawn) {
   GraphicsDevice::endFrame();
   const std::string path = ::testing::TempDir() + "huge-shape.png";
   ASSERT_TRUE(GraphicsDevice::saveScreenshot(path));
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(rgba, nullptr);
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{32, 32}, std::pair{63, 63}}) {
-    const auto* pixel = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    EXPECT_EQ(pixel[0], 0) << x << "," << y;
-    EXPECT_EQ(pixel[1], 200) << x << "," << y;
-  }
-  SDL_FreeSurface(rgba);
+  const test_support::SavedPicture picture(path);
+  ASSERT_TRUE(picture.valid());
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{32, 32}, std::pair{63, 63}})
+    EXPECT_TRUE(test_support::near(picture.at(x, y), {0, 200, 0}, 0)) << x << "," << y;
+}
+
+// The first of two overlapping layers, given a global z-order, is drawn over
+// the second although it comes first in the tree.
+TEST_F(RenderContextTest, AGlobalZOrderDrawsASubtreeLast) {
+  Ref<Scene> scene = Scene::create();
+  Ref<ColorLayer> front = ColorLayer::create({255, 0, 0}, {64, 64});
+  front->setGlobalZOrder(5);
+  scene->addChild(front);
+  scene->addChild(ColorLayer::create({0, 0, 255}, {64, 64}));
+  scene->visit(GraphicsDevice::context(), Transform2D{}, 1.0f);
+  GraphicsDevice::context().drawDeferred();
+  GraphicsDevice::endFrame();
+  const std::string path = ::testing::TempDir() + "global-z.png";
+  ASSERT_TRUE(GraphicsDevice::saveScreenshot(path));
+  const test_support::SavedPicture picture(path);
+  EXPECT_TRUE(test_support::near(picture.at(32, 32), {255, 0, 0}, 0)) << test_support::describe(picture.at(32, 32));
 }
 
 }  // namespace

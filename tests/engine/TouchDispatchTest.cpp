@@ -76,6 +76,23 @@ TEST_F(TouchDispatchTest, DeeperChildrenAreInFrontOfTheirParents) {
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"child began", "parent began", "under began"}));
 }
 
+TEST_F(TouchDispatchTest, AGlobalZOrderPutsASubtreeInFront) {
+  Ref<Scene> scene = enterScene();
+  Ref<Node> overlay = create<Node>();
+  Ref<Node> insideOverlay = create<Node>();
+  Ref<Node> later = create<Node>();
+  overlay->addChild(insideOverlay);
+  overlay->setGlobalZOrder(10);
+  scene->addChild(overlay);  // first in the tree, drawn last
+  scene->addChild(later);
+  Recorder recorder;
+  TouchDispatcher::shared().addListener(recorder.listen("later", false, false), later.get());
+  TouchDispatcher::shared().addListener(recorder.listen("overlay", false, false), overlay.get());
+  TouchDispatcher::shared().addListener(recorder.listen("inside overlay", false, false), insideOverlay.get());
+  tap();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"inside overlay began", "overlay began", "later began"}));
+}
+
 TEST_F(TouchDispatchTest, FixedPrioritiesSurroundTheSceneGraph) {
   Ref<Scene> scene = enterScene();
   Ref<Node> node = create<Node>();
