@@ -1,0 +1,127 @@
+// The master-data builder on a copy of the real sources: it builds them,
+// and refuses each kind of bad source with the file and the reason,
+// writing nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "ChildProcess.h"
+#include "MasterDataBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BuilderTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    fs::copy(fs::path(CLEAVIX_SOURCE_DIR) / "masterdata", sources(), fs::copy_options::recursive);
+  }
+  std::string sources() const { return folder_.file("masterdata"); }
+  std::string output() const { return folder_.file("out"); }
+  std::string sheet(const std::string& name) const { return sources() + "/sheets/" + name + ".tsv"; }
+
+  void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = test_support::readFile(path);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    test_support::writeFile(path, text);
+  }
+
+ private:
+  test_support::TemporaryDirectory folder_;
+};
+
+TEST_F(BuilderTest, TheSourcesBuildIntoBothDocuments) {
+  const MasterDataBuildResult result = buildMasterData(sources(), output());
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.stages, 9);
+  EXPECT_EQ(result.bonusStages, 3);
+  const std::string master = test_support::readFile(output() + "/json/setting-master.json");
+  EXPECT_NE(master.find("\"mapData\":\"<?xml"), std::string::npos);
+  EXPECT_NE(master.find("\"cutLimit\":3"), std::string::npos) << "integers are numbers";
+  const std::string versions = test_support::readFile(output() + "/json/game-master.json");
+  EXPECT_NE(versions.find("\"version\":\"1.0.0\""), std::string::npos) << "the version name stays a text";
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(BuilderTest&)> spoil;
+  const char* file;    // the file that the message names
+  const char* reason;  // a part of the reason
+  friend void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+};
+
+class BuilderRefusalTest : public BuilderTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(BuilderRefusalTest, NamesTheFileAndTheReasonAndWritesNothing) {
+  GetParam().spoil(*this);
+  const MasterDataBuildResult result = buildMasterData(sources(), output());
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find(GetParam().file), std::string::npos) << result.error;
+  EXPECT_NE(result.error.find(GetParam().reason), std::string::npos) << result.error;
+  EXPECT_FALSE(fs::exists(output() + "/json/setting-master.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BuilderRefusalTest,
+    ::testing::Values(
+        Refusal{"MissingColumn",
+                [](BuilderTest& t) {
+                  t.replaceIn(t.sheet("adtext"), "\tadUrlAndroid", "");
+                  // Drop the last cell of every row as well, so only the column is missing.
+                  std::string spoiled = test_support::readFile(t.sheet("adtext"));
+                  std::string fixed;
+                  for (std::string::size_type start = 0; start < spoiled.size();) {
+                    auto end = spoiled.find('\n', start);
+                    std::string line = spoiled.substr(start, end - start);
+                    if (!line.empty() && line[0] != '#' && line.rfind("id\t", 0) != 0) line = line.substr(0, line.rfind('\t'));
+                    fixed += line + "\n";
+                    start = end + 1;
+                  }
+                  test_support::writeFile(t.sheet("adtext"), fixed);
+                },
+                "adtext.tsv", "missing column \"adUrlAndroid\""},
+        Refusal{"MisspelledColumn",
+                [](BuilderTest& t) { t.replaceIn(t.sheet("stage"), "\tcutLimit\t", "\tcutLimt\t"); },
+                "stage.tsv", "unknown column \"cutLimt\""},
+        Refusal{"TextInAnIntegerColumn",
+                [](BuilderTest& t) { t.replaceIn(t.sheet("stage"), "1\teasy\t3\t", "1\teasy\tthree\t"); },
+                "stage.tsv", "\"three\" is not a whole number"},
+        Refusal{"TextInARealColumn",
+                [](BuilderTest& t) { t.replaceIn(t.sheet("physicssetting"), "\t1.2\t40", "\tfast\t40"); },
+                "physicssetting.tsv", "\"fast\" is not a number"},
+        Refusal{"VersionNameOfTwoDigits",
+                [](BuilderTest& t) { t.replaceIn(t.sheet("masterversion"), "1.0.0", "1.10.0"); },
+                "masterversion.tsv", "is not a version"},
+        Refusal{"RowWithACellTooFew",
+                [](BuilderTest& t) { t.replaceIn(t.sheet("reviewstage"), "2\thard\t3\t", "2\thard\t"); },
+                "reviewstage.tsv", "line"},
+        Refusal{"DuplicateId",
+                [](BuilderTest& t) { t.replaceIn(t.sheet("stage"), "\n3\teasy", "\n2\teasy"); },
+                "stage.tsv", "duplicate id 2"},
+        Refusal{"MapThatFailsTheCheck",
+                [](BuilderTest& t) {
+                  const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
+                  for (const char* file : {"designer-mistakes.tmx", "stage-tiles.tsx", "stage-tiles.png"})
+                    fs::copy_file(fixtures + file, t.sources() + "/stages/" + file);
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "designer-mistakes.tmx");
+                },
+                "designer-mistakes.tmx", "error"},
+        Refusal{"MissingMap",
+                [](BuilderTest& t) { t.replaceIn(t.sheet("reviewstage"), "bonus02.tmx", "bonus99.tmx"); },
+                "bonus99.tmx", "cannot be read"},
+        Refusal{"SubVersionThatWentDown",
+                [](BuilderTest& t) {
+                  t.replaceIn(t.sheet("subversion"), "2\tstage\t1", "2\tstage\t3");
+                  ASSERT_TRUE(buildMasterData(t.sources(), t.output()).ok);
+                  fs::remove(t.output() + "/json/setting-master.json");
+                  t.replaceIn(t.sheet("subversion"), "2\tstage\t3", "2\tstage\t2");
+                },
+                "subversion.tsv", "below 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
