@@ -1,13 +1,12 @@
 // The shared popup drawn headless: open at frame 30 of its timeline, gone
 // again at frame 55. The two pictures are kept in the build's test-output
 // folder for a look.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "LayoutTestSupport.h"
+#include "SavedPicture.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -19,35 +18,17 @@ using layout_test::LayoutTest;
 using engine::testing::runFrames;
 using namespace engine;
 
-struct Pixel {
-  int r, g, b;
-};
+using test_support::describe;
+using test_support::Pixel;
 
-class Picture {
+// A design point of the 960 × 1704 design area in a 640 × 1136 picture.
+class Picture : public test_support::SavedPicture {
  public:
-  explicit Picture(const std::string& path) : surface_(IMG_Load(path.c_str())) {
-    if (surface_) converted_ = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
-  }
-  ~Picture() {
-    if (converted_) SDL_FreeSurface(converted_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool valid() const { return converted_ != nullptr; }
-  // A design point of the 960 × 1704 design area in a 640 × 1136 picture.
+  using SavedPicture::SavedPicture;
   Pixel at(Vec2 design) const {
-    const int x = static_cast<int>(design.x * 2 / 3), y = static_cast<int>(1136 - design.y * 2 / 3);
-    const auto* row = static_cast<const Uint8*>(converted_->pixels) + y * converted_->pitch;
-    return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+    return SavedPicture::at(static_cast<int>(design.x * 2 / 3), static_cast<int>(1136 - design.y * 2 / 3));
   }
-
- private:
-  SDL_Surface* surface_;
-  SDL_Surface* converted_ = nullptr;
 };
-
-std::string describe(Pixel p) {
-  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
-}
 
 constexpr Color3 kSky{90, 160, 220};
 constexpr Vec2 kCentre{480, 852};
@@ -82,7 +63,7 @@ TEST_F(PopupScreenshotTest, OpenAtFrame30AndClosedAtFrame55) {
   ASSERT_NE(csbManager.playRangeCsbAnimation("res/popup.csb", popup.get(), false, 0, 30), nullptr);
   runFrames(30);
   const Picture open(shoot("popup-frame-30.png"));
-  ASSERT_TRUE(open.valid()) << IMG_GetError();
+  ASSERT_TRUE(open.valid());
 
   const Pixel veil = open.at({60, 200});
   EXPECT_LT(veil.r + veil.g + veil.b, 230) << "the veil darkens the screen: " << describe(veil);

@@ -1,8 +1,7 @@
 // The desktop's ad placeholders: the rectangles built from the placements,
 // their following of the running scene, and a real rendered frame.
-#include <SDL_image.h>
-
 #include "../engine/EngineTestSupport.h"
+#include "SavedPicture.h"
 #include "engine/core/Log.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/GraphicsDevice.h"
@@ -95,21 +94,15 @@ TEST_F(AdPlaceholders, TheBannerIsDrawnAlongTheBottomOfARenderedFrame) {
   files_test::TempDir directory;
   ASSERT_TRUE(engine::GraphicsDevice::saveScreenshot(directory / "frame.png"));
   engine::GraphicsDevice::close();
-  SDL_Surface* loaded = IMG_Load((directory / "frame.png").c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(frame, nullptr);
-  auto pixel = [frame](engine::Vec2 design) {
+  const test_support::SavedPicture frame(directory / "frame.png");
+  ASSERT_TRUE(frame.valid());
+  auto pixel = [&frame](engine::Vec2 design) {
     const engine::Vec2 at = engine::Screen::shared().designToPixels(design);
-    const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<int>(at.y) * frame->pitch;
-    const std::uint8_t* rgba = row + static_cast<int>(at.x) * 4;
-    return engine::Color3{rgba[0], rgba[1], rgba[2]};
+    return frame.at(static_cast<int>(at.x), static_cast<int>(at.y));
   };
-  const engine::Color3 inBanner = pixel({40, 20});
-  const engine::Color3 aboveBanner = pixel({40, 400});
-  SDL_FreeSurface(frame);
-  EXPECT_EQ(aboveBanner, engine::Color3::white());
+  const test_support::Pixel inBanner = pixel({40, 20});
+  const test_support::Pixel aboveBanner = pixel({40, 400});
+  EXPECT_TRUE(test_support::near(aboveBanner, {255, 255, 255}, 0)) << test_support::describe(aboveBanner);
   EXPECT_LT(inBanner.r, 100) << "the banner's dark fill covers the bottom edge";
   EXPECT_LT(inBanner.b, 110);
 }

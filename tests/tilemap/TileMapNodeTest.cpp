@@ -1,11 +1,10 @@
 // The map's drawing node on real rendered frames: tiles where the map has
 // them, every flip, hidden and faded layers, offsets, and tiles that the
 // game hides or removes after the node was made.
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 
+#include "SavedPicture.h"
 #include "TileMapNodeFixture.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/core/Log.h"
@@ -25,27 +24,14 @@ constexpr Color3 kWhite{255, 255, 255}, kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen
 const std::string kFolder = std::string(CLEAVIX_SOURCE_DIR) + "/tests/tilemap/fixtures";
 
 // One saved frame, read back by design coordinates.
-class Frame {
+class Frame : public test_support::SavedPicture {
  public:
-  explicit Frame(const std::string& path) {
-    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-      surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(loaded);
-    }
-  }
-  ~Frame() {
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool valid() const { return surface_ != nullptr; }
+  using SavedPicture::SavedPicture;
   Color3 at(Vec2 design) const {
     const Vec2 pixel = engine::Screen::shared().designToPixels(design);
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<int>(pixel.y) * surface_->pitch;
-    const std::uint8_t* rgba = row + static_cast<int>(pixel.x) * 4;
-    return {rgba[0], rgba[1], rgba[2]};
+    const test_support::Pixel seen = SavedPicture::at(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    return {static_cast<std::uint8_t>(seen.r), static_cast<std::uint8_t>(seen.g), static_cast<std::uint8_t>(seen.b)};
   }
-
- private:
-  SDL_Surface* surface_ = nullptr;
 };
 
 class TileMapNodeTest : public engine::testing::EngineTest {
