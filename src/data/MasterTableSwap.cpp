@@ -2,50 +2,54 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
+#include "db/CellText.h"
+
 namespace {
-
-constexpr const char* kStagingPrefix = "import_";
-
-// A table of the same columns under the staging name, in the same file.
-SQLiteDAO stagingFor(const SQLiteDAO& table) {
-  SQLiteDAO staging;
-  staging.dbPath = table.dbPath;
-  staging.tableName = kStagingPrefix + table.tableName;
-  staging.columnNames = table.columnNames;
-  staging.columnTypes = table.columnTypes;
-  staging.columnCount = table.columnCount;
-  return staging;
-}
 
 int execute(sqlite3* connection, const std::string& sql) {
   return sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-// The one transaction that puts every staging table in place.
-bool swapIn(SQLiteDAO& anyTable, const std::vector<TableImport>& imports) {
-  sqlite3* connection = nullptr;
-  if (anyTable.SQLiteOpen(&connection) != SQLITE_OK || execute(connection, "BEGIN IMMEDIATE;") != SQLITE_OK) {
-    sqlite3_close(connection);
-    return false;
-  }
-  bool ok = true;
-  for (const TableImport& import : imports) {
-    const std::string& name = import.table->tableName;
-    const std::string staged = kStagingPrefix + name;
-    if (import.replace) {
-      ok = execute(connection, "DROP TABLE IF EXISTS " + name + ";") == SQLITE_OK &&
-           execute(connection, "ALTER TABLE " + staged + " RENAME TO " + name + ";") == SQLITE_OK;
+using Binder = std::function<void(sqlite3_stmt*, int, const std::string&)>;
+
+// One binder per column, chosen once by its type clause, as the table store
+// binds them (the texts outlive each step).
+std::vector<Binder> bindersFor(const SQLiteDAO& table) {
+  std::vector<Binder> binders;
+  for (const std::string& type : table.columnTypes) {
+    if (type == SQLiteDAO::kText) {
+      binders.emplace_back([](sqlite3_stmt* s, int p, const std::string& cell) {
+        sqlite3_bind_text(s, p, cell.data(), static_cast<int>(cell.size()), SQLITE_STATIC);
+      });
+    } else if (type == SQLiteDAO::kReal) {
+      binders.emplace_back(
+          [](sqlite3_stmt* s, int p, const std::string& cell) { sqlite3_bind_double(s, p, cell::leadingDouble(cell)); });
     } else {
-      ok = execute(connection, "INSERT INTO " + name + " SELECT * FROM " + staged + ";") == SQLITE_OK &&
-           execute(connection, "DROP TABLE " + staged + ";") == SQLITE_OK;
+      binders.emplace_back(
+          [](sqlite3_stmt* s, int p, const std::string& cell) { sqlite3_bind_int(s, p, cell::leadingInt(cell)); });
     }
-    if (!ok) break;
   }
-  ok = ok && execute(connection, "COMMIT;") == SQLITE_OK;
-  if (!ok) execute(connection, "ROLLBACK;");
-  sqlite3_close(connection);
+  return binders;
+}
+
+bool insertRows(sqlite3* connection, const TableImport& import) {
+  const SQLiteDAO& table = *import.table;
+  std::string sql = "INSERT INTO " + table.tableName + " VALUES (?";
+  for (int i = 1; i < table.columnCount; ++i) sql += ",?";
+  sql += ");";
+  sqlite3_stmt* statement = nullptr;
+  bool ok = sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+  const std::vector<Binder> binders = bindersFor(table);
+  for (size_t r = 0; ok && r < import.rows.size(); ++r) {
+    const SQLiteDAO::Row& row = import.rows[r];
+    ok = row.size() == binders.size();
+    for (size_t c = 0; ok && c < row.size(); ++c) binders[c](statement, static_cast<int>(c) + 1, row[c]);
+    ok = ok && sqlite3_step(statement) == SQLITE_DONE && sqlite3_reset(statement) == SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
   return ok;
 }
 
@@ -53,19 +57,25 @@ bool swapIn(SQLiteDAO& anyTable, const std::vector<TableImport>& imports) {
 
 int importTablesAtomically(std::vector<TableImport> imports) {
   if (imports.empty()) return 0;
-  std::vector<SQLiteDAO> staged;
-  staged.reserve(imports.size());
+  // A master table missing altogether is made first; empty, it holds
+  // nothing that a failed import could lose.
+  for (const TableImport& import : imports)
+    if (!import.table->isDBExist()) import.table->createTable();
+
+  sqlite3* connection = nullptr;
+  if (imports.front().table->SQLiteOpen(&connection) != SQLITE_OK ||
+      execute(connection, "BEGIN IMMEDIATE;") != SQLITE_OK) {
+    sqlite3_close(connection);
+    return 1;
+  }
   bool ok = true;
-  for (TableImport& import : imports) {
-    SQLiteDAO& staging = staged.emplace_back(stagingFor(*import.table));
-    // createTable drops what an interrupted earlier import left behind.
-    staging.rows = std::move(import.rows);
-    ok = staging.createTable() == SQLITE_OK && staging.insertParseData() == 0;
-    staging.rows.clear();
+  for (const TableImport& import : imports) {
+    if (import.replace) ok = execute(connection, "DELETE FROM " + import.table->tableName + ";") == SQLITE_OK;
+    ok = ok && insertRows(connection, import);
     if (!ok) break;
   }
-  ok = ok && swapIn(*imports.front().table, imports);
-  if (!ok)
-    for (SQLiteDAO& staging : staged) staging.dropTable();
+  ok = ok && execute(connection, "COMMIT;") == SQLITE_OK;
+  if (!ok) execute(connection, "ROLLBACK;");
+  sqlite3_close(connection);
   return ok ? 0 : 1;
 }

@@ -1,12 +1,11 @@
 #pragma once
 // Replaces the master tables as a whole, or not at all.
 //
-// Each table's new rows are first written into a staging table of the same
-// columns ("import_<table>", one bulk insert each); only when all of them
-// are in does one transaction put the staging tables in place of the master
-// tables (and append the rows of the other sheets). A failed row, a full
-// disk or a process killed at any moment leaves either the old master data
-// or the new, never a mixture, and the player's tables as they were.
+// One connection, one transaction: the master tables are emptied and
+// filled (and the rows of other sheets appended) before a single commit. A
+// failed row, a full disk or a process killed at any moment leaves either
+// the old master data or the new, never a mixture, and the player's tables
+// as they were.
 
 #include <vector>
 
