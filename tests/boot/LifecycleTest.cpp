@@ -132,7 +132,9 @@ TEST_F(LifecycleTest, OnTheFirstLaunchNothingShowsAndNothingIsScheduledBeforeThe
   const auto run = runGame({server.url(), "on", "50 background\n100 foreground\n"});
   ASSERT_FALSE(run.scenes.empty());
   for (const picojson::object& line : run.trace) {
-    if (line.at("event").get<std::string>() == "scene") EXPECT_GE(line.at("frame").get<double>(), 99);
+    if (line.at("event").get<std::string>() == "scene") {
+      EXPECT_GE(line.at("frame").get<double>(), 99);
+    }
   }
   EXPECT_TRUE(notificationCalls().empty());
 }
