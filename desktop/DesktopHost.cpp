@@ -123,6 +123,7 @@ class Host {
       if (options_.frames && frames.frame() >= *options_.frames) return 0;
       if (!pollWindowEvents()) return 0;
       std::vector<std::string> screenshots;
+      engine::setTraceFrame(frames.frame());
       feedScript(frames.frame(), screenshots);
       frames.runFrame(!options_.headless || options_.drawEveryFrame || !screenshots.empty());
       for (const std::string& path : screenshots)
@@ -140,22 +141,25 @@ class Host {
         case Kind::Down: finger_.down(event.location); break;
         case Kind::Move: finger_.move(event.location); break;
         case Kind::Up: finger_.up(event.location); break;
-        case Kind::Background: enterBackground(); break;
-        case Kind::Foreground: enterForeground(); break;
+        // A script line is a deliberate event: it always reaches the app.
+        case Kind::Background: enterBackground(true); break;
+        case Kind::Foreground: enterForeground(true); break;
         case Kind::Screenshot: screenshots.push_back(event.path); break;
       }
     }
   }
 
-  void enterBackground() {
-    if (inBackground_) return;
+  // The window repeats and pairs its events loosely, so only a real change
+  // of state reaches the app from there.
+  void enterBackground(bool always = false) {
+    if (inBackground_ && !always) return;
     inBackground_ = true;
     engine::trace("lifecycle", {{"state", "background"}});
     application_->onEnterBackground();
   }
 
-  void enterForeground() {
-    if (!inBackground_) return;
+  void enterForeground(bool always = false) {
+    if (!inBackground_ && !always) return;
     inBackground_ = false;
     engine::trace("lifecycle", {{"state", "foreground"}});
     application_->onEnterForeground();
