@@ -84,6 +84,13 @@ class Host {
     engine::SceneStack::shared().setSceneChangeObserver(
         [](engine::Scene& scene) { engine::trace("scene", {{"name", scene.getTraceName()}}); });
     application_->onLaunch();
+    // On a phone the first launch hands over to the install tracker's browser
+    // and shows its first scene when the player comes back. A window has no
+    // such round trip, so it acts one out half a second later; headless runs
+    // leave it to their script.
+    if (!options_.headless && !engine::SceneStack::shared().hasPendingChanges() &&
+        !engine::SceneStack::shared().runningScene())
+      returnFromTrackerAtFrame_ = engine::kFramesPerSecond / 2;
     const int status = loop();
     shutDown();
     return status;
@@ -124,6 +131,10 @@ class Host {
       if (!pollWindowEvents()) return 0;
       std::vector<std::string> screenshots;
       engine::setTraceFrame(frames.frame());
+      if (frames.frame() == returnFromTrackerAtFrame_) {
+        enterBackground(true);
+        enterForeground(true);
+      }
       feedScript(frames.frame(), screenshots);
       frames.runFrame(!options_.headless || options_.drawEveryFrame || !screenshots.empty());
       for (const std::string& path : screenshots)
@@ -229,6 +240,7 @@ class Host {
   std::size_t nextEvent_ = 0;
   Finger finger_;
   bool inBackground_ = false;
+  std::int64_t returnFromTrackerAtFrame_ = -1;
 };
 
 }  // namespace
