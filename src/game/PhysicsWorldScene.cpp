@@ -30,7 +30,7 @@ bool isTallScreen() { return engine::Screen::shared().windowSize().height - 150 
 }  // namespace
 
 StageScreenHooks& stageScreenHooks() {
-  static StageScreenHooks hooks;
+  static StageScreenHooks hooks = defaultStageScreenHooks();
   return hooks;
 }
 

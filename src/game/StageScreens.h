@@ -34,4 +34,7 @@ struct StageScreenHooks {
   std::function<engine::Ref<engine::Node>(PhysicsWorldScene&, int clearLevel, int defeated, int total)> showResultLayer;
 };
 
+// The hooks the stage uses; they start as the game's own screens.
 StageScreenHooks& stageScreenHooks();
+// The game's screens: the display, the lessons and the result layer.
+StageScreenHooks defaultStageScreenHooks();

@@ -1,0 +1,27 @@
+#include "game/StageSceneChanges.h"
+
+#include "engine/core/SceneStack.h"
+#include "game/PhysicsWorldScene.h"
+#include "screens/ChooseStageScene.h"
+#include "screens/ReviewStageScene.h"
+#include "ui/SoundManager.h"
+
+namespace stage_scene_changes {
+
+void startStage(float fadeSeconds) {
+  engine::SceneStack::shared().replaceScene(PhysicsWorldScene::createScene(),
+                                            engine::Fade{fadeSeconds, engine::Color3::white()});
+}
+
+void openSelect(int stage, bool bonusMode, float fadeSeconds, engine::Color3 fadeColour) {
+  engine::Ref<engine::Scene> select =
+      bonusMode ? ReviewStageScene::createScene(stage) : ChooseStageScene::createScene(stage);
+  engine::SceneStack::shared().replaceScene(std::move(select), engine::Fade{fadeSeconds, fadeColour});
+}
+
+void playTap() {
+  SoundManager& sound = *SoundManager::getInstance();
+  if (sound.seSwitch) sound.playEffect("sound/se_tap.mp3");
+}
+
+}  // namespace stage_scene_changes

@@ -1,0 +1,40 @@
+// The screens that a stage shows, as the stage's hooks: its display, the
+// lessons of the first stages and the result layer.
+#include "engine/core/Screen.h"
+#include "game/PhysicsWorldScene.h"
+#include "game/StageDisplay.h"
+#include "screens/ResultLayer.h"
+#include "screens/TutorialLayer.h"
+
+StageScreenHooks defaultStageScreenHooks() {
+  StageScreenHooks hooks;
+  hooks.buildDisplay = [](PhysicsWorldScene& stage) { StageDisplay::build(stage); };
+  hooks.refreshDisplay = [](PhysicsWorldScene& stage) {
+    if (StageDisplay* display = StageDisplay::of(stage)) display->refresh(stage);
+  };
+  hooks.showLesson = [](PhysicsWorldScene& stage, StageLesson lesson) {
+    engine::Ref<TutorialLayer> layer = TutorialLayer::create();
+    if (!layer) return false;
+    stage.addChild(layer, 50);
+    switch (lesson) {
+      case StageLesson::Swipe: layer->tutorial1(); break;
+      case StageLesson::Counters: layer->tutorial2(); break;
+      case StageLesson::SwipeFinger: layer->tutorial3(); break;
+      case StageLesson::BlueDefeats: layer->tutorial1_next(); break;
+      case StageLesson::RedStuns: layer->tutorial3_next(); break;
+    }
+    return true;
+  };
+  hooks.showResultLayer = [](PhysicsWorldScene& stage, int clearLevel, int defeated, int total) -> engine::Ref<engine::Node> {
+    if (StageDisplay::isTallScreen())
+      if (engine::Node* band = stage.getChildByName("textAdPanel"))
+        if (engine::Node* label = band->getChildByName("textAdLabel")) label->setVisible(false);
+    engine::Ref<ResultLayer> layer = ResultLayer::create();
+    if (!layer) return nullptr;
+    layer->showResult(clearLevel, defeated, total);
+    layer->screenshotTexture = stage.screenshotTexture;
+    stage.addChild(layer, 60);
+    return layer;
+  };
+  return hooks;
+}

@@ -1,0 +1,154 @@
+// The stage display, the end of a stage and the pause menu on a real stage.
+#include "StageScreensFixture.h"
+#include "db/UserSettingDAO.h"
+#include "db/UserStateDAO.h"
+#include "engine/ui/Text.h"
+#include "game/PopupMenu.h"
+#include "game/StageDisplay.h"
+
+namespace stage_screens_test {
+namespace {
+
+using engine::Vec2;
+
+std::string textOf(engine::ui::Text* label) { return label ? label->getString() : "<missing>"; }
+
+TEST_F(StageScreensFixture, TheDisplayCountsDefeatsEnemiesCutsAndTheFirstStarsNeed) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  StageDisplay* display = StageDisplay::of(stage);
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(textOf(display->defeatedLabel), "0");
+  EXPECT_EQ(textOf(display->totalEnemiesLabel), "1");
+  EXPECT_EQ(textOf(display->cutsLeftLabel), "3");
+  EXPECT_EQ(textOf(dynamic_cast<engine::ui::Text*>(find(display, "text_005"))), std::to_string(stage.starThreshold1));
+  EXPECT_FALSE(display->starAnimationPlayed());
+
+  stage.cutCount = 1;
+  stage.enemyCount = 0;
+  stage.clearLevel = 1;
+  stage.scoreUpdate();
+  EXPECT_EQ(textOf(display->defeatedLabel), "1");
+  EXPECT_EQ(textOf(display->cutsLeftLabel), "2");
+  EXPECT_TRUE(display->starAnimationPlayed());
+}
+
+TEST_F(StageScreensFixture, AnEmptyAdTableOnATallScreenMeansNoBand) {
+  engine::Screen::shared().setDesignSize({960, 1800});
+  PhysicsWorldScene& stage = startStage();
+  EXPECT_TRUE(StageDisplay::of(stage)->textAds().empty());
+  EXPECT_EQ(stage.getChildByName("textAdPanel"), nullptr);
+  // The menu button then copies no entry.
+  data().currentTextAd = {"kept", "https://example.invalid/"};
+  tap(StageDisplay::of(stage)->menuButton);
+  frames(20);
+  EXPECT_EQ(data().currentTextAd.text, "kept");
+}
+
+TEST_F(StageScreensFixture, TheWeakFlagBandShowsTheGamesOwnLine) {
+  data().appWeakReqFlag = true;
+  const auto entries = StageDisplay::loadTextAds(1);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].url, "#");
+}
+
+struct EndCase {
+  const char* what;
+  int stage;
+  int storedHighScore;  // -1: not cleared yet
+  bool tutorialNeeded;
+  int clearLevel;
+  const char* expectedHighScore;
+  const char* nextPlayable;  // row stage + 1
+};
+
+class StageEnd : public StageScreensFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(StageEnd, StoresTheResultAndUnlocksAsTheOutcomeAsks) {
+  const EndCase& c = GetParam();
+  data().isTutorialNeeded = c.tutorialNeeded;
+  if (c.storedHighScore >= 0) clear({c.stage}, c.storedHighScore);
+  PhysicsWorldScene& stage = startStage(c.stage);
+  // The lesson of stages 1 to 3 is dismissed at once.
+  data().isTutorialActive = false;
+  stage.clearLevel = c.clearLevel;
+  stage.showResult();
+  UserStateDAO& table = *UserStateDAO::getInstance();
+  EXPECT_EQ(table.getOneDataById(c.stage, "highScore"), c.expectedHighScore) << c.what;
+  EXPECT_EQ(table.getOneDataById(c.stage + 1, "playable"), c.nextPlayable) << c.what;
+  EXPECT_EQ(UserSettingDAO::getInstance()->getOneDataById(1, "lastPlayedStage"), std::to_string(c.stage)) << c.what;
+  ASSERT_NE(stage.getResultLayer(), nullptr);
+  EXPECT_TRUE(stage.isStagePaused());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, StageEnd,
+    ::testing::Values(EndCase{"a failure stores nothing but the last stage", 5, -1, false, 0, "0", "0"},
+                      EndCase{"a first clear", 5, -1, false, 2, "2", "0"},
+                      EndCase{"a lower replay keeps the better score", 5, 3, false, 1, "3", "0"},
+                      EndCase{"stage 1 cleared opens stage 2 in the tutorial", 1, -1, true, 1, "1", "1"},
+                      EndCase{"stage 1 improved later leaves stage 2 as it is", 1, 1, true, 3, "3", "0"}));
+
+TEST_F(StageScreensFixture, TheMenuPushesThePauseMenuAndBackResumesTheSameStage) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  frames(40);
+  const int scenesBefore = sceneChanges;
+  tap(StageDisplay::of(stage)->menuButton);
+  frames(20);
+  ASSERT_EQ(engine::SceneStack::shared().depth(), 2u);
+  auto* menu = dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(sceneChanges, scenesBefore + 1);
+  EXPECT_EQ(effectsPlayed("se_tap.mp3"), 1);
+
+  // Touches on the menu's empty parts reach nothing under it.
+  tap(Vec2{60, 60});
+  tap(menu->playButton);
+  tap(menu->playButton);
+  frames(3);
+  EXPECT_EQ(engine::SceneStack::shared().depth(), 1u);
+  EXPECT_EQ(PhysicsWorldScene::current(), &stage) << "the same stage, not a new one";
+  EXPECT_FALSE(data().isResumingFromPause) << "the stage's entry read and cleared it";
+  EXPECT_EQ(stage.getChildByName("shareText"), nullptr) << "no second banner";
+}
+
+TEST_F(StageScreensFixture, RetryFromTheMenuStartsTheStageAfreshWithItsBanner) {
+  PhysicsWorldScene& first = startStage(5, 3);
+  frames(40);
+  tap(StageDisplay::of(first)->menuButton);
+  frames(20);
+  auto* menu = dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene());
+  ASSERT_NE(menu, nullptr);
+  data().isResumingFromPause = true;
+  tap(menu->retryButton);
+  tap(menu->retryButton);
+  EXPECT_FALSE(data().isResumingFromPause);
+  frames(60);
+  EXPECT_EQ(engine::SceneStack::shared().depth(), 1u);
+  PhysicsWorldScene* again = PhysicsWorldScene::current();
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->screenshotTexture, nullptr) << "a fresh start takes its snapshot";
+}
+
+TEST_F(StageScreensFixture, AStageWithItsDisplayAndThePauseMenuDrawn) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  frames(5);
+  SDL_Surface* frame = shoot("stage-with-display.png");
+  ASSERT_NE(frame, nullptr);
+  // 1704 high is a tall screen: the bar hangs 150 lower, under the band.
+  const engine::Color3 bar = pixel(frame, {480, 1360}), box = pixel(frame, {100, 1415});
+  EXPECT_TRUE(bar.r > bar.b + 40 && bar.r < 180) << "the wooden bar at the top";
+  EXPECT_TRUE(box.r > 230 && box.g > 210 && box.b > 170) << "the cream counter box";
+  SDL_FreeSurface(frame);
+
+  tap(StageDisplay::of(stage)->menuButton);
+  frames(20);
+  frame = shoot("pause-menu.png");
+  ASSERT_NE(frame, nullptr);
+  const engine::Color3 back = pixel(frame, {480, 1120}), panel = pixel(frame, {200, 852});
+  EXPECT_TRUE(back.g > back.r + 40 && back.g > back.b + 40) << "the green back button";
+  EXPECT_TRUE(panel.r > 230 && panel.g > 210) << "the cream menu panel";
+  SDL_FreeSurface(frame);
+}
+
+}  // namespace
+}  // namespace stage_screens_test
