@@ -269,6 +269,12 @@ void PhysicsWorldScene::playEffect(const std::string& file) {
 void PhysicsWorldScene::playEnemyAnimation(int k, int firstFrame, int lastFrame, bool loop) {
   if (k < 0 || static_cast<std::size_t>(k) >= enemyAnimations_.size()) return;
   enemyAnimations_[k] = {firstFrame, lastFrame, loop};
+  if (static_cast<std::size_t>(k) >= enemies.size()) return;
+  engine::Node& enemy = *enemies[k];
+  // One animation at a time: a looping pose would otherwise run under every
+  // later hop for the rest of the stage.
+  enemy.stopAllActions();
+  csbManager->playRangeCsbAnimation(kEnemyLayout, &enemy, loop, firstFrame, lastFrame);
 }
 
 // ---- classification ----

@@ -29,6 +29,7 @@
 #include "game/StageCategories.h"
 #include "game/StageRandom.h"
 #include "game/StageScreens.h"
+#include "ui/CsbFileManager.h"
 
 struct StageMapTexturedTile;
 
@@ -136,6 +137,8 @@ class PhysicsWorldScene : public engine::Layer {
   static constexpr float kStunnedEnemyRadius = 46 * kEnemyScale;
   static constexpr int kGondolaWidth = 192;  // the gondola picture's size
   static constexpr int kGondolaHeight = 32;
+  static constexpr const char* kEnemyLayout = "res/monster.csb";
+  static constexpr const char* kDieLayout = "res/die.csb";
 
   // ---- members (names shared with the other gameplay screens) ----
   std::string mapData;
@@ -192,6 +195,8 @@ class PhysicsWorldScene : public engine::Layer {
   std::map<int, float> blockAngles;
   std::vector<DataManager::machine> machines;
   engine::Ref<engine::OffscreenCanvas> screenshotTexture;
+  // Plays the enemies' and the death nodes' layout animations.
+  engine::Ref<CsbFileManager> csbManager = engine::make<CsbFileManager>();
   std::vector<NodeRef> enemies;
   std::vector<NodeRef> capsulesOfEnemy;
 
@@ -205,7 +210,8 @@ class PhysicsWorldScene : public engine::Layer {
   bool showLesson(StageLesson lesson);
   void pauseForLesson(StageLesson lesson);
   void takeSnapshotAndFreeze();
-  void createTexturedTileBody(const StageMapTexturedTile& tile);
+  // The map draws the tile when its picture loaded; else a grey stand-in.
+  void createTexturedTileBody(const StageMapTexturedTile& tile, bool drawnByMap);
   engine::Ref<engine::Sprite> makeFixedBlockNode(const std::vector<Point>& outline, engine::Color4 colour);
 
   // Slicing.

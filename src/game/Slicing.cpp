@@ -7,6 +7,7 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsBodyComponent.h"
 #include "engine/render/ClipNode.h"
 #include "game/PhysicsWorldScene.h"
@@ -54,6 +55,14 @@ void PhysicsWorldScene::onTouchEnded(const engine::Touch& touch) {
   if (sliceHappened) {
     cutCount += 1;
     scoreUpdate();
+    if (engine::Ref<engine::ParticleSystem> particles = engine::ParticleSystem::create("particle/particle_cut.plist")) {
+      particles->setVisible(true);
+      particles->setPosition(strokeStart);
+      particles->setScale(2);
+      addChild(particles);
+      namespace act = engine::act;
+      particles->runAction(act::sequence({act::moveTo(0.2f, strokeEnd), act::removeSelf()}));
+    }
     playEffect("se_slash.mp3");
   }
   sliceHappened = false;

@@ -27,7 +27,7 @@ engine::PhysicsMaterial material(float density, float restitution, float frictio
   return {density, restitution, friction};
 }
 
-// An enemy as a face in a circle, until the enemy layout can be played.
+// An enemy as a face in a circle, when its layout can't be loaded.
 engine::Ref<engine::Node> enemyStandIn(bool move) {
   auto node = engine::make<engine::Node>();
   auto face = engine::ShapeNode::create();
@@ -55,12 +55,19 @@ bool PhysicsWorldScene::loadMap() {
   if (!contents) {
     engine::logLine("stage %d: its map can't be read: %s", DataManager::getInstance()->currentStage, error.c_str());
   } else {
+    engine::TileMapNode& mapNode = *contents->mapNode;
+    const engine::Size mapSize = mapNode.getContentSize();
+    mapNode.setAnchorPoint({0.5f, 0.5f});
+    // Its corner lies at the origin, where the bodies' map coordinates start.
+    mapNode.setPosition(float(double(mapSize.width) * 0.5 + 0.1), float(double(mapSize.height) * 0.5 + 0.1));
+    addChild(contents->mapNode);
     machines = contents->machines;
     createMachine(machines);
     for (const DataManager::block& block : contents->blocks)
       createBlock(block.localVertices, static_cast<int>(block.localVertices.size()), static_cast<int>(block.center.x),
                   static_cast<int>(block.center.y), block.type);
-    for (const StageMapTexturedTile& tile : contents->texturedTiles) createTexturedTileBody(tile);
+    for (const StageMapTexturedTile& tile : contents->texturedTiles)
+      createTexturedTileBody(tile, mapNode.tileSprite(kTexturedTileLayer, tile.column, tile.row) != nullptr);
     for (const DataManager::enemy& enemy : contents->enemies)
       createEnemy(static_cast<int>(enemy.position.x), static_cast<int>(enemy.position.y), enemy.move, enemy.onlyJump);
   }
@@ -183,10 +190,11 @@ PhysicsWorldScene::BodyRef PhysicsWorldScene::createBlock(std::vector<Point> loc
   return body;
 }
 
-void PhysicsWorldScene::createTexturedTileBody(const StageMapTexturedTile& tile) {
+void PhysicsWorldScene::createTexturedTileBody(const StageMapTexturedTile& tile, bool drawnByMap) {
   const Point center = tile.center;
   const float w = tile.size.width * 0.5f, h = tile.size.height * 0.5f;
-  auto sprite = makeFixedBlockNode({{-w, h}, {w, h}, {w, -h}, {-w, -h}}, kFixedBlockColour);
+  auto sprite = drawnByMap ? engine::Sprite::createBlank({0, 0})
+                           : makeFixedBlockNode({{-w, h}, {w, h}, {w, -h}, {-w, -h}}, kFixedBlockColour);
   sprite->setPosition(center);
   engine::BodyDefinition definition;
   definition.position = center;
@@ -209,8 +217,11 @@ void PhysicsWorldScene::createTexturedTileBody(const StageMapTexturedTile& tile)
 
 PhysicsWorldScene::NodeRef PhysicsWorldScene::createEnemy(int x, int y, bool move, bool onlyJump) {
   const int index = enemyCount;
-  NodeRef enemy = enemyStandIn(move);
-  NodeRef dieNode = engine::make<engine::Node>();
+  NodeRef enemy = CsbFileManager::getCsbNode(kEnemyLayout, {});
+  if (!enemy) enemy = enemyStandIn(move);
+  // The death layout starts invisible; its animation shows it.
+  NodeRef dieNode = CsbFileManager::getCsbNode(kDieLayout, {});
+  if (!dieNode) dieNode = engine::make<engine::Node>();
   enemy->setScale(kEnemyScale);
   enemy->setPosition(float(x), float(y));
 
@@ -243,10 +254,6 @@ PhysicsWorldScene::NodeRef PhysicsWorldScene::createEnemy(int x, int y, bool mov
   const bool bit = (random_.next() & 1) != 0;
   enemyDirection.push_back(onlyJump ? 0 : (bit ? 1 : -1));
   enemyAnimations_.push_back({});
-  if (!move)
-    playEnemyAnimation(index, 0, 55, true);
-  else
-    playEnemyAnimation(index, bit ? 260 : 180, bit ? 260 : 180, true);
   enemyMovable.push_back(move);
   enemyStunned.push_back(false);
   enemyDefeated_.push_back(false);
@@ -256,6 +263,10 @@ PhysicsWorldScene::NodeRef PhysicsWorldScene::createEnemy(int x, int y, bool mov
   addChild(dieNode);
   enemies.push_back(enemy);
   dieNodes.push_back(dieNode);
+  if (!move)
+    playEnemyAnimation(index, 0, 55, true);
+  else
+    playEnemyAnimation(index, bit ? 260 : 180, bit ? 260 : 180, true);
   return enemy;
 }
 

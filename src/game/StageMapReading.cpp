@@ -11,14 +11,17 @@ std::optional<StageMapContents> readStageMap(const std::string& mapData, const s
     if (error) *error = loaded.error.message;
     return std::nullopt;
   }
-  engine::TileMap& map = *loaded.map;
   StageMapContents contents;
+  // The reader edits the drawn map, so the tiles it takes away vanish.
+  contents.mapNode = engine::TileMapNode::create(std::move(*loaded.map), folder);
+  engine::TileMap& map = contents.mapNode->map();
   std::vector<TexturedTileBody> textured;
   contents.blocks = Tiled2stage::makeBlockData(map, &textured);
   contents.enemies = Tiled2stage::makeEnemyData(map);
   contents.machines = Tiled2stage::makeMachineData(map);
   for (const TexturedTileBody& tile : textured)
-    contents.texturedTiles.push_back(
-        {tile.position + engine::Vec2(tile.size.width * 0.5f, tile.size.height * 0.5f), tile.size, tile.capsuleSize});
+    contents.texturedTiles.push_back({tile.column, tile.row,
+                                      tile.position + engine::Vec2(tile.size.width * 0.5f, tile.size.height * 0.5f),
+                                      tile.size, tile.capsuleSize});
   return contents;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Screen.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsBodyComponent.h"
 #include "game/PhysicsWorldScene.h"
 #include "ui/SoundManager.h"
@@ -110,17 +111,23 @@ void PhysicsWorldScene::defeatEnemy(int k, bool unMovable) {
   playEffect("se_enemy_die.mp3");
   engine::Node& dieNode = *dieNodes[k];
   dieNode.setPosition(where);
-  auto puff = engine::ShapeNode::create();
-  puff->drawDot({0, 0}, 48, {235, 235, 235, 200});
-  dieNode.addChild(puff);
-  namespace act = engine::act;
-  puff->runAction(act::sequence({act::together({act::scaleTo(0.5f, 1.6f), act::fadeOut(0.5f)}), act::removeSelf()}));
+  if (!csbManager->playRangeCsbAnimation(kDieLayout, &dieNode, false, 0, 30)) {
+    // No death layout: a puff of smoke stands in for it.
+    auto puff = engine::ShapeNode::create();
+    puff->drawDot({0, 0}, 48, {235, 235, 235, 200});
+    dieNode.addChild(puff);
+    namespace act = engine::act;
+    puff->runAction(act::sequence({act::together({act::scaleTo(0.5f, 1.6f), act::fadeOut(0.5f)}), act::removeSelf()}));
+  }
   updateClearLevel();
   scoreUpdate();
 
   DataManager& d = data();
   if (unMovable && d.currentStage == 1 && !tutorialPause && !d.isTutorialActive && !d.isBonusMode) {
     pauseForLesson(StageLesson::BlueDefeats);
+    // The defeat stays on screen, half played, under the lesson.
+    csbManager->playRangeCsbAnimation(kDieLayout, &dieNode, false, 12, 12);
+    dieNode.pause();
     // The result follows the lesson, not the settle check.
     resultShown = true;
   }
@@ -244,9 +251,16 @@ bool PhysicsWorldScene::removeBlock(engine::PhysicsBody& body, std::size_t index
   return true;
 }
 
-void PhysicsWorldScene::setParticlesBlockLost(Point /*position*/, float /*scale*/) {
-  // The star and smoke particles join here once the particle player lands.
+void PhysicsWorldScene::setParticlesBlockLost(Point position, float scale) {
   if (isSoundEffectOn) SoundManager::getInstance()->playEffect("sound/se_block_fall.mp3", 1.0f, 0.3f);
+  for (const char* file : {"particle/particle_star.plist", "particle/particle_smog.plist"}) {
+    engine::Ref<engine::ParticleSystem> particles = engine::ParticleSystem::create(file);
+    if (!particles) continue;
+    particles->setAutoRemoveOnFinish(true);
+    particles->setPosition(position);
+    particles->setScale(scale);
+    addChild(particles);
+  }
 }
 
 void PhysicsWorldScene::updateMachine(std::vector<DataManager::machine>& records) {

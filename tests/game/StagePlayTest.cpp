@@ -1,10 +1,8 @@
 // A whole stage played headless, and the slicing rules seen through real
 // strokes on a real world.
 
-#include <SDL_image.h>
-
 #include "StageFixture.h"
-#include "engine/render/GraphicsDevice.h"
+#include "StageFrame.h"
 #include "engine/render/Texture.h"
 #include "files/TempDir.h"
 
@@ -143,9 +141,8 @@ TEST_F(StagePlay, APieceKeepsItsPictureWhereItWasOnTheBlock) {
 }
 
 TEST_F(StagePlay, AFrameOfTheStageShowsTheBlueBlockTheGreyPillarsAndTheEnemy) {
-  std::string error;
-  ASSERT_TRUE(engine::GraphicsDevice::open({.headless = true, .widthPixels = 640, .heightPixels = 1136}, &error))
-      << error;
+  HeadlessDevice device(640, 1136);
+  ASSERT_TRUE(device.isOpen());
   engine::Screen::shared().setDesignSize({960, 1704});
   engine::TextureStore::shared().setPathResolver([](std::string_view name) {
     return std::string(CLEAVIX_SOURCE_DIR) + "/tests/game/fixtures/" + std::string(name);
@@ -153,25 +150,11 @@ TEST_F(StagePlay, AFrameOfTheStageShowsTheBlueBlockTheGreyPillarsAndTheEnemy) {
   startBridge();
   frames(2);
   files_test::TempDir directory;
-  engine::FrameLoop::shared().drawFrame();
-  ASSERT_TRUE(engine::GraphicsDevice::saveScreenshot(directory / "stage.png"));
-  engine::GraphicsDevice::close();
+  const std::optional<StageFrame> frame = StageFrame::draw(directory / "stage.png");
   engine::TextureStore::shared().setPathResolver(nullptr);
-
-  SDL_Surface* loaded = IMG_Load((directory / "stage.png").c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(frame, nullptr);
-  const auto pixel = [frame](Vec2 design) {
-    const Vec2 at = engine::Screen::shared().designToPixels(design);
-    const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<int>(at.y) * frame->pitch;
-    const std::uint8_t* rgba = row + static_cast<int>(at.x) * 4;
-    return engine::Color3{rgba[0], rgba[1], rgba[2]};
-  };
-  const engine::Color3 block = pixel({500, 250}), pillar = pixel({540, 120}), enemy = pixel({450, 75});
-  const engine::Color3 sky = pixel({200, 1200});
-  SDL_FreeSurface(frame);
+  ASSERT_TRUE(frame);
+  const engine::Color3 block = frame->at({500, 250}), pillar = frame->at({540, 120}), enemy = frame->at({450, 75});
+  const engine::Color3 sky = frame->at({200, 1200});
   EXPECT_GT(block.b, block.r + 80) << "blue block";
   EXPECT_NEAR(pillar.r, pillar.b, 20) << "grey pillar";
   EXPECT_GT(enemy.g, enemy.r) << "green standing enemy";
