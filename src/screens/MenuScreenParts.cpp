@@ -1,0 +1,74 @@
+#include "screens/MenuScreenParts.h"
+
+#include "data/DataManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/render/FontStore.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "ui/BaseScene.h"
+#include "ui/CsbFileManager.h"
+#include "ui/SoundManager.h"
+
+namespace menu {
+
+void playEffect(const char* file) {
+  SoundManager* sound = SoundManager::getInstance();
+  if (sound->seSwitch) sound->playEffect(std::string("sound/") + file);
+}
+
+void claimEveryTouch(engine::Node& node) {
+  engine::Ref<engine::TouchListener> listener = engine::TouchListener::create();
+  listener->swallowTouches = true;
+  listener->onBegan = [](const engine::Touch&) { return true; };
+  engine::TouchDispatcher::shared().addListener(listener, &node);
+}
+
+engine::ui::TouchHandler onEnded(std::function<void()> action) {
+  return [action = std::move(action)](engine::ui::Widget*, engine::ui::TouchEventKind kind) {
+    if (kind == engine::ui::TouchEventKind::Ended) action();
+  };
+}
+
+void fillPopup(engine::Node& popup, const std::string& message, bool showOk, bool showButtons) {
+  engine::Node* panel = popup.getChildByName("Panel_1");
+  if (!panel) return;
+  if (auto* text = childAs<engine::ui::Text>(panel, "Text")) text->setString(message);
+  if (engine::Node* ok = panel->getChildByName("popup_ok")) ok->setVisible(showOk);
+  for (const char* name : {"button_revue_yes", "button_revue_no"})
+    if (engine::Node* button = panel->getChildByName(name)) button->setVisible(showButtons);
+}
+
+engine::Ref<engine::Node> makeReviewPrompt(std::function<void()> onNo, std::function<void()> onYes) {
+  const engine::Size window = engine::Screen::shared().windowSize();
+  engine::Ref<engine::Node> popup = BaseScene::getCsbNode(kPopupFile, {window.width / 2, window.height / 2});
+  if (!popup) return nullptr;
+  popup->setName("reviewParent");
+  popup->setAnchorPoint({0.5f, 0.5f});
+  claimEveryTouch(*popup);
+  fillPopup(*popup, DataManager::getInstance()->reviewStr, false, true);
+  engine::Node* panel = popup->getChildByName("Panel_1");
+  if (auto* no = childAs<engine::ui::Button>(panel, "button_revue_no")) no->setTouchHandler(onEnded(std::move(onNo)));
+  if (auto* yes = childAs<engine::ui::Button>(panel, "button_revue_yes"))
+    yes->setTouchHandler(onEnded(std::move(onYes)));
+  CsbFileManager().playRangeCsbAnimation(kPopupFile, popup.get(), false, kPopupOpenFirst, kPopupOpenLast);
+  return popup;
+}
+
+void closePopup(engine::Node& popup, std::function<void()> done) {
+  engine::TimelinePlayer* closing =
+      CsbFileManager().playRangeCsbAnimation(kPopupFile, &popup, false, kPopupCloseFirst, kPopupCloseLast);
+  if (!closing) {
+    done();
+    return;
+  }
+  closing->setLastFrameCallback(std::move(done));
+}
+
+void purgeCaches() {
+  engine::TextureStore::shared().purge();
+  engine::FontStore::shared().purge();
+}
+
+}  // namespace menu

@@ -1,0 +1,50 @@
+#pragma once
+// Small pieces that the menu screens share: the tap sounds, overlays that
+// take every touch, the review prompt, and the popup's frame ranges.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/ui/Widget.h"
+
+namespace menu {
+
+// The popup layout shared with the other screens, and its two ranges.
+inline constexpr const char* kPopupFile = "res/popup.csb";
+inline constexpr int kPopupOpenFirst = 0, kPopupOpenLast = 30;
+inline constexpr int kPopupCloseFirst = 40, kPopupCloseLast = 55;
+
+// "sound/" + file, played only while the effect switch is on.
+void playEffect(const char* file);
+inline void playTap() { playEffect("se_tap.mp3"); }
+
+// Registers on `node` a listener that claims and swallows every touch that
+// begins while the node is on screen, so that nothing beneath it reacts.
+void claimEveryTouch(engine::Node& node);
+
+// A touch handler that runs `action` on touch ended only.
+engine::ui::TouchHandler onEnded(std::function<void()> action);
+
+// The child `name` of `parent` as a T, or null.
+template <class T>
+T* childAs(engine::Node* parent, const char* name) {
+  return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
+}
+
+// The popup named "reviewParent": anchored at its middle at the window
+// centre, taking every touch, showing DataManager's review text, with the
+// yes and no buttons calling back on touch ended; its opening range is
+// already playing. Null when the popup layout can't be loaded.
+engine::Ref<engine::Node> makeReviewPrompt(std::function<void()> onNo, std::function<void()> onYes);
+
+// Sets the popup's message, shows or hides its sign and its two buttons.
+void fillPopup(engine::Node& popup, const std::string& message, bool showOk, bool showButtons);
+
+// Plays the popup's closing range on it, then runs `done`.
+void closePopup(engine::Node& popup, std::function<void()> done);
+
+// The engine's cached textures and fonts are dropped when a screen goes.
+void purgeCaches();
+
+}  // namespace menu
