@@ -91,19 +91,7 @@ void PopupMenu::addBackground() {
 
 void PopupMenu::addTextAdBand() {
   const DataManager::textAdString entry = data().currentTextAd;
-  const engine::Size size = window();
-  auto band = engine::ui::Layout::create();
-  band->setContentSize({size.width, 150});
-  band->setBackgroundKind(engine::ui::PanelBackground::Solid);
-  band->setBackgroundColor(engine::Color3::black());
-  band->setAnchorPoint({0.5f, 1.0f});
-  band->setPosition(size.width * 0.5f, size.height);
-  band->setTouchEnabled(true);
-  auto label = engine::ui::Text::create(entry.text, "font/logotypejp_mp_m_1.ttf", 42);
-  label->setTextAreaSize({size.width - 80, 150});
-  label->setTextColor({255, 255, 255, 255});
-  label->setPosition(size.width * 0.5f, 75);
-  band->addChild(label);
+  engine::Ref<engine::ui::Layout> band = StageDisplay::makeTextAdBand(entry.text, nullptr);
   band->setTouchHandler([entry](engine::ui::Widget*, engine::ui::TouchEventKind kind) {
     if (ended(kind)) NativeLauncher::launchBrowser(entry.url);
   });

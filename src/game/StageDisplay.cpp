@@ -97,30 +97,36 @@ std::vector<DataManager::textAdString> StageDisplay::loadTextAds(long seed) {
   return entries;
 }
 
-void StageDisplay::buildTextAdBand(PhysicsWorldScene& stage) {
-  textAds_ = loadTextAds(engine::randomSeedFromClock());
-  if (textAds_.empty()) return;
+engine::Ref<engine::ui::Layout> StageDisplay::makeTextAdBand(const std::string& text, engine::ui::Text** label) {
   const engine::Size size = window();
   auto band = engine::ui::Layout::create();
-  band->setName("textAdPanel");
   band->setContentSize({size.width, 150});
   band->setBackgroundKind(engine::ui::PanelBackground::Solid);
   band->setBackgroundColor(engine::Color3::black());
   band->setAnchorPoint({0.5f, 1.0f});
   band->setPosition(size.width * 0.5f, size.height);
   band->setTouchEnabled(true);
-  auto label = engine::ui::Text::create("", kFont, 42);
-  label->setName("textAdLabel");
-  label->setTextAreaSize({size.width - 80, 150});
-  label->setTextColor({255, 255, 255, 255});
-  label->setPosition(size.width * 0.5f, 75);
-  band->addChild(label, 9);
+  auto line = engine::ui::Text::create(text, kFont, 42);
+  line->setName("textAdLabel");
+  line->setTextAreaSize({size.width - 80, 150});
+  line->setTextColor({255, 255, 255, 255});
+  line->setPosition(size.width * 0.5f, 75);
+  band->addChild(line, 9);
+  if (label) *label = line.get();
+  return band;
+}
+
+void StageDisplay::buildTextAdBand(PhysicsWorldScene& stage) {
+  textAds_ = loadTextAds(engine::randomSeedFromClock());
+  if (textAds_.empty()) return;
+  engine::ui::Text* shown = nullptr;
+  engine::Ref<engine::ui::Layout> band = makeTextAdBand("", &shown);
+  band->setName("textAdPanel");
   if (!data().appWeakReqFlag)
     band->setTouchHandler([this](engine::ui::Widget*, engine::ui::TouchEventKind kind) {
       if (kind == engine::ui::TouchEventKind::Ended && !textAds_.empty())
         NativeLauncher::launchBrowser(textAds_.front().url);
     });
-  engine::ui::Text* shown = label.get();
   band->runAction(engine::act::forever(engine::act::sequence(
       {engine::act::call([this, shown] { showNextTextAd(*shown); }), engine::act::wait(kTextAdSeconds)})));
   stage.addChild(band, 5);

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 
 class PhysicsWorldScene;
 
@@ -37,6 +38,8 @@ class StageDisplay : public engine::Layer {
   // The entries of table "adtext" (or the game's own line with the weak
   // flag), shuffled as the stage does with the generator seeded by `seed`.
   static std::vector<DataManager::textAdString> loadTextAds(long seed);
+  // A black band across the top of the window with one white line of text.
+  static engine::Ref<engine::ui::Layout> makeTextAdBand(const std::string& text, engine::ui::Text** label);
 
  private:
   void buildBar(PhysicsWorldScene& stage);
