@@ -7,6 +7,7 @@
 #include "app/EngineCaches.h"
 #include "data/DataManager.h"
 #include "engine/core/Actions.h"
+#include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/host/FrameLoop.h"
@@ -14,16 +15,20 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "platform/ExternalAdManager.h"
+#include "screens/ChooseStageScene.h"
 #include "ui/SoundManager.h"
 
 using namespace engine;
 
 namespace {
 
-void traceStageSelect(int lastPlayedStage) { trace("stage-select", {{"stage", std::int64_t{lastPlayedStage}}}); }
+void openStageSelect(int lastPlayedStage) {
+  trace("stage-select", {{"stage", std::int64_t{lastPlayedStage}}});
+  SceneStack::shared().replaceScene(ChooseStageScene::createScene(lastPlayedStage), Fade{1.8f, Color3::black()});
+}
 
 TitleScene::StageSelectOpener& stageSelectOpener() {
-  static TitleScene::StageSelectOpener opener = traceStageSelect;
+  static TitleScene::StageSelectOpener opener = openStageSelect;
   return opener;
 }
 
@@ -57,7 +62,7 @@ Ref<Node> titleLayout(Size window) {
 }  // namespace
 
 void TitleScene::setStageSelectOpener(StageSelectOpener opener) {
-  stageSelectOpener() = opener ? opener : traceStageSelect;
+  stageSelectOpener() = opener ? opener : openStageSelect;
 }
 
 Ref<Scene> TitleScene::createScene() { return sceneWith(engine::create<TitleScene>(), "TitleScene"); }

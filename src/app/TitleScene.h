@@ -16,8 +16,9 @@ class TitleScene : public engine::Layer {
   void onEnterTransitionDidFinish() override;
   ~TitleScene() override;
 
-  // Where a tap on the title leads; until the stage select exists, the
-  // title stays and the trace records {"event":"stage-select","stage":N}.
+  // Where a tap on the title leads: by default the stage select on the
+  // page of the last played stage, through a 1.8 s fade through black; the
+  // trace records {"event":"stage-select","stage":N}.
   using StageSelectOpener = void (*)(int lastPlayedStage);
   static void setStageSelectOpener(StageSelectOpener opener);
 
