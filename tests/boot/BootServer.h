@@ -22,6 +22,13 @@ struct DocumentAnswer {
 class BootServer {
  public:
   BootServer() {
+    // Sent as they are, as a plain static server sends files: compressing
+    // a document of megabytes at every request would cost the tests more
+    // than the runs themselves.
+    server_.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+      const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
     server_.Get("/json/game-master.json", [this](const httplib::Request&, httplib::Response& response) {
       ++versionRequests;
       answer(version(), response);

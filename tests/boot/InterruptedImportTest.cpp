@@ -1,14 +1,24 @@
 // The process killed (SIGKILL) at 20 moments of a master import: every
 // next start finds the player's rows as they were and the master tables
 // wholly old or wholly new, and completes the import.
+//
+// The data directory lies in memory where the machine has /dev/shm: a
+// killed process leaves the file exactly as a disk would (only a power cut
+// needs the syncs), and without the syncs each run takes a fraction of the
+// time. The kill moments are spread over the time from the master
+// document's request to the end of the run, so that they fall on the
+// download, the import and the scene change after it.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "BootRunSupport.h"
@@ -20,17 +30,51 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kNewStages = 200;
+constexpr int kKillPoints = 20;
+
+// The files of a data directory, kept aside and put back as they were (the
+// database, its journal if any, the defaults, the activity's records).
+class FolderSnapshot {
+ public:
+  explicit FolderSnapshot(std::string folder) : folder_(std::move(folder)) {
+    std::filesystem::copy(folder_, kept_.path(), std::filesystem::copy_options::recursive);
+  }
+  void restore() const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry.path());
+    std::filesystem::copy(kept_.path(), folder_, std::filesystem::copy_options::recursive);
+  }
+
+ private:
+  std::string folder_;
+  test_support::TemporaryDirectory kept_;
+};
 
 class InterruptedImportTest : public boot_test::BootRunTest {
  public:
+  InterruptedImportTest() {
+    std::string pattern = "/dev/shm/cleavix-kill-XXXXXX";
+    if (!std::filesystem::is_directory("/dev/shm") || !::mkdtemp(pattern.data())) return;
+    std::filesystem::remove_all(folder);
+    folder = pattern;
+    engine::FileLocator::shared().setWritableDirectory(folder);
+    db_test::deleteAllTableObjects();  // made again on the new folder
+  }
+
   std::vector<std::string> command() {
     return {CLEAVIX_EXECUTABLE, "--headless", "--frames", "120", "--data-dir", folder, "--network", "on",
             "--master-url", server.url()};
   }
 
-  // Runs the program and kills it after `delay`; whether it had ended.
-  bool runAndKill(std::chrono::microseconds delay) {
+  struct KilledRun {
+    bool ended = false;                          // ended by itself before the kill
+    std::chrono::microseconds sinceRequest{0};  // from the master request to the end or the kill
+  };
+
+  // Runs the program and kills it `delay` after it requested the master
+  // document (or when it ends without requesting it).
+  KilledRun runAndKill(std::chrono::microseconds delay) {
     const std::vector<std::string> arguments = command();
+    server.setAnswers(versionAnswer, masterAnswer);  // also zeroes the request counts
     const pid_t child = fork();
     if (child == 0) {
       std::vector<char*> argv;
@@ -40,60 +84,64 @@ class InterruptedImportTest : public boot_test::BootRunTest {
       execv(argv[0], argv.data());
       _exit(127);
     }
-    const auto deadline = Clock::now() + delay;
-    bool ended = false;
-    while (!ended && Clock::now() < deadline) {
-      ended = waitpid(child, nullptr, WNOHANG) == child;
-      if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    KilledRun run;
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    std::optional<Clock::time_point> requested;
+    while (!run.ended && Clock::now() < giveUp) {
+      if (!requested && server.masterRequests > 0) requested = Clock::now();
+      if (requested && Clock::now() >= *requested + delay) break;
+      run.ended = waitpid(child, nullptr, WNOHANG) == child;
+      if (!run.ended) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    if (!ended) {
+    if (!run.ended) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     }
-    return ended;
+    if (requested) run.sinceRequest = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *requested);
+    return run;
   }
 
   BootServer server;
+  DocumentAnswer versionAnswer, masterAnswer;
 };
 
 TEST_F(InterruptedImportTest, KilledAnywhereTheNextStartFindsOldOrNewDataAndCompletes) {
-  server.setAnswers({200, boot_test::builtDocument("game-master.json")},
-                    {200, boot_test::builtDocument("setting-master.json")});
-  ASSERT_EQ(runGame({server.url(), "on", boot_test::kFirstReturn}).scenes.back(), "TitleScene");
-
+  master_documents::VersionOptions newer;
+  newer.subVersions = {2, 2, 2, 2, 2};
+  master_documents::MasterOptions small;
+  small.stages = 9;
+  small.pushText = "old";
   master_documents::MasterOptions grown;
   grown.stages = kNewStages;
   grown.mapFiller = 20000;
   grown.pushText = "new master data";
-  master_documents::VersionOptions newer;
-  newer.subVersions = {2, 2, 2, 2, 2};
-  server.setAnswers({200, master_documents::versionDocument(newer)}, {200, master_documents::masterDocument(grown)});
 
-  // How long one whole run takes sets the spread of the kill points.
-  const auto start = Clock::now();
-  ASSERT_TRUE(runAndKill(std::chrono::seconds(20)));
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-  // That run completed the import: start each kill from the old data again.
+  // The installed game of before the import, made once and put back before
+  // every run: a first start on small master data, two stages played, the
+  // stored sub-versions older than the server's.
+  server.setAnswers({200, master_documents::versionDocument(newer)}, {200, master_documents::masterDocument(small)});
+  ASSERT_EQ(runGame({server.url(), "on", boot_test::kFirstReturn}).scenes.back(), "TitleScene");
+  UserStateDAO::getInstance()->updateData("playable = 1, cleared = 1, highScore = 3", "id = 1");
+  UserStateDAO::getInstance()->updateData("playable = 1", "id = 2");
+  SubVersionDAO::getInstance()->updateData("version = 1", "id > 0");
+  ASSERT_EQ(StageDAO::getInstance()->countAllData(), 9);
+  const auto before = UserStateDAO::getInstance()->getAllDBData();
+  const auto textsBefore = MasterDataDAO::getInstance()->getAllDBData();
+  const FolderSnapshot installed(folder);
+
+  versionAnswer = {200, master_documents::versionDocument(newer)};
+  masterAnswer = {200, master_documents::masterDocument(grown)};
+  // One run left alone measures how long the import and what follows take.
+  const KilledRun whole = runAndKill(std::chrono::seconds(20));
+  ASSERT_TRUE(whole.ended);
+  ASSERT_GT(whole.sinceRequest.count(), 0) << "the master document was never requested";
   ASSERT_EQ(StageDAO::getInstance()->countAllData(), kNewStages);
 
   int sawOld = 0, sawNew = 0;
-  for (int point = 0; point < 20; ++point) {
+  for (int point = 0; point < kKillPoints; ++point) {
     SCOPED_TRACE("kill point " + std::to_string(point));
-    // Back to the installed database of before the import.
-    master_documents::MasterOptions small;
-    small.stages = 9;
-    small.pushText = "old";
-    server.setAnswers({200, master_documents::versionDocument(newer)}, {200, master_documents::masterDocument(small)});
-    for (SQLiteDAO* table : db_test::allTables()) table->dropTable();
-    ASSERT_EQ(runGame({server.url(), "on", boot_test::kFirstReturn}).scenes.back(), "TitleScene");
-    UserStateDAO::getInstance()->updateData("playable = 1, cleared = 1, highScore = 3", "id = 1");
-    UserStateDAO::getInstance()->updateData("playable = 1", "id = 2");
-    SubVersionDAO::getInstance()->updateData("version = 1", "id > 0");
-    const auto before = UserStateDAO::getInstance()->getAllDBData();
-    const auto textsBefore = MasterDataDAO::getInstance()->getAllDBData();
-
-    server.setAnswers({200, master_documents::versionDocument(newer)}, {200, master_documents::masterDocument(grown)});
-    runAndKill(whole * point / 20);
+    installed.restore();
+    runAndKill(whole.sinceRequest * point / kKillPoints);
 
     const int stages = StageDAO::getInstance()->countAllData();
     const auto texts = MasterDataDAO::getInstance()->getAllDBData();
@@ -102,6 +150,7 @@ TEST_F(InterruptedImportTest, KilledAnywhereTheNextStartFindsOldOrNewDataAndComp
     if (stages == 9) {
       ++sawOld;
       EXPECT_EQ(texts, textsBefore) << "stage rows old, texts new";
+      EXPECT_EQ(SubVersionDAO::getInstance()->getOneDataById(2, "version"), "1.0") << "versions new, data old";
     } else {
       ++sawNew;
       EXPECT_EQ(texts[0][7], "new master data 1") << "stage rows new, texts old";
