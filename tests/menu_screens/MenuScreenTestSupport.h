@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/core/Trace.h"
 #include "engine/files/FileLocator.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/layout/LayoutFile.h"
@@ -60,6 +62,7 @@ class MenuScreenTest : public data_test::DataManagerTest {
   }
 
   void TearDown() override {
+    engine::closeTraceFile();
     engine::SceneStack::shared().setSceneChangeObserver(nullptr);
     resetEngine();
     DataManagerTest::TearDown();
@@ -84,7 +87,10 @@ class MenuScreenTest : public data_test::DataManagerTest {
     }
   }
   // Loads the database into DataManager, as the title does.
-  void loadProgress() { data().setVariousMessage(); }
+  void loadProgress() {
+    data().initialize();
+    data().setVariousMessage();
+  }
   void installProgress(int stages, int playable, int bonusStages = 3) {
     makeProgress(stages, playable, bonusStages);
     loadProgress();
@@ -142,6 +148,32 @@ class MenuScreenTest : public data_test::DataManagerTest {
       return call.operation == operation && (path.empty() || call.path == path);
     }));
   }
+
+  // A stage row that the gameplay can build, in `table` (normal or bonus).
+  static void insertPlayableStage(SQLiteDAO& table, int id) {
+    const std::string map =
+        engine::readWholeFile(std::string(CLEAVIX_SOURCE_DIR) + "/tests/game/fixtures/floor-only.tmx").value_or("");
+    ASSERT_FALSE(map.empty());
+    table.rows = {{std::to_string(id), "easy", "3", "60", "30", map}};
+    ASSERT_EQ(table.insertParseData(), 0);
+  }
+
+  // The advertising calls traced since the trace file was opened.
+  void recordTrace() { ASSERT_TRUE(engine::openTraceFile(tracePath())); }
+  std::vector<std::string> adCalls() const {
+    std::vector<std::string> calls;
+    std::ifstream in(tracePath());
+    const std::string marker = "\"event\":\"ad\",\"call\":\"";
+    for (std::string line; std::getline(in, line);) {
+      const auto at = line.find(marker);
+      // The game's own calls; the SDK bridges' calls are traced as well.
+      if (at == std::string::npos || line.find("::", at) != std::string::npos) continue;
+      const auto start = at + marker.size();
+      calls.push_back(line.substr(start, line.find('"', start) - start));
+    }
+    return calls;
+  }
+  std::string tracePath() const { return folder + "/trace.jsonl"; }
 
   // A cell of row 1 of a settings table, by column name.
   static std::string settingCell(SQLiteDAO& table, const char* column) { return table.getOneDataById(1, column); }

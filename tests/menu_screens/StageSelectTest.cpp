@@ -44,15 +44,6 @@ class StageSelectTest : public MenuScreenTest {
     const auto* text = panel ? dynamic_cast<const engine::ui::Text*>(panel->getChildByName("Text")) : nullptr;
     return text ? text->getString() : "";
   }
-
-  void insertPlayableStage(int id) {
-    StageDAO& stages = *StageDAO::getInstance();
-    const std::string map =
-        engine::readWholeFile(std::string(CLEAVIX_SOURCE_DIR) + "/tests/game/fixtures/floor-only.tmx").value_or("");
-    ASSERT_FALSE(map.empty());
-    stages.rows = {{std::to_string(id), "easy", "3", "60", "30", map}};
-    ASSERT_EQ(stages.insertParseData(), 0);
-  }
 };
 
 struct PagesCase {
@@ -242,12 +233,14 @@ TEST_F(StageSelectTest, SwipesTurnPagesByDistanceAndSpeedAndSnapBackOtherwise) {
 
 TEST_F(StageSelectTest, ATapOnAPlayableStageStartsItThroughAWhiteFade) {
   installProgress(18, 18);
-  insertPlayableStage(7);
+  insertPlayableStage(*StageDAO::getInstance(), 7);
   data().isBonusMode = true;  // left over from the bonus stages
+  recordTrace();
   ChooseStageScene& layer = open();
   const engine::Node* frame = layer.stageItems[6].framePanel;
   tapNode(frame);
   EXPECT_EQ(effectsPlayed("se_tap_stage.mp3"), 1);
+  EXPECT_EQ(adCalls().back(), "releaseIcon");
   frames(5);
   EXPECT_EQ(data().currentStage, 0) << "the stage starts after the frame's little bounce";
   frames(10);
@@ -261,8 +254,8 @@ TEST_F(StageSelectTest, ATapOnAPlayableStageStartsItThroughAWhiteFade) {
 
 TEST_F(StageSelectTest, TwoQuickTapsOnStagesStartOneSceneChange) {
   installProgress(18, 18);
-  insertPlayableStage(2);
-  insertPlayableStage(3);
+  insertPlayableStage(*StageDAO::getInstance(), 2);
+  insertPlayableStage(*StageDAO::getInstance(), 3);
   ChooseStageScene& layer = open();
   tapNode(layer.stageItems[1].framePanel);
   frames(2);
@@ -288,9 +281,11 @@ TEST_F(StageSelectTest, ATapThatMovedFiveUnitsStartsNothing) {
   EXPECT_EQ(effectsPlayed("se_tap_stage.mp3"), 1);
 }
 
-TEST_F(StageSelectTest, EntryReportsTheScreenStartsTheMusicAndFadesTheMapIn) {
+TEST_F(StageSelectTest, EntryShowsTheAdsStartsTheMusicAndFadesTheMapIn) {
   installProgress(18, 18);
+  recordTrace();
   ChooseStageScene& layer = open();
+  EXPECT_EQ(adCalls(), (std::vector<std::string>{"showNendBanner", "loadIconForStage", "showIconForStage"}));
   EXPECT_EQ(callsOf("playMusic", "sound/bgm_main.mp3"), 1);
   EXPECT_LT(layer.rootNode->getOpacity(), 255);
   frames(60);
