@@ -10,7 +10,6 @@
 // download, the import and the scene change after it.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -35,59 +34,51 @@ constexpr int kKillPoints = 20;
 // The files of a data directory, kept aside and put back as they were (the
 // database, its journal if any, the defaults, the activity's records).
 class FolderSnapshot {
-public:
+ public:
   explicit FolderSnapshot(std::string folder) : folder_(std::move(folder)) {
-    std::filesystem::copy(folder_, kept_.path(),
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(folder_, kept_.path(), std::filesystem::copy_options::recursive);
   }
   void restore() const {
-    for (const auto &entry : std::filesystem::directory_iterator(folder_))
-      std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(kept_.path(), folder_,
-                          std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry.path());
+    std::filesystem::copy(kept_.path(), folder_, std::filesystem::copy_options::recursive);
   }
 
-private:
+ private:
   std::string folder_;
   test_support::TemporaryDirectory kept_;
 };
 
 class InterruptedImportTest : public boot_test::BootRunTest {
-public:
+ public:
   InterruptedImportTest() {
     std::string pattern = "/dev/shm/cleavix-kill-XXXXXX";
-    if (!std::filesystem::is_directory("/dev/shm") ||
-        !::mkdtemp(pattern.data()))
-      return;
+    if (!std::filesystem::is_directory("/dev/shm") || !::mkdtemp(pattern.data())) return;
     std::filesystem::remove_all(folder);
     folder = pattern;
     engine::FileLocator::shared().setWritableDirectory(folder);
-    db_test::deleteAllTableObjects(); // made again on the new folder
+    db_test::deleteAllTableObjects();  // made again on the new folder
   }
 
   std::vector<std::string> command() {
-    return {CLEAVIX_EXECUTABLE, "--headless", "--frames",  "120",
-            "--data-dir",       folder,       "--network", "on",
-            "--master-url",     server.url()};
+    return {CLEAVIX_EXECUTABLE, "--headless", "--frames",     "120",       "--data-dir", folder,
+            "--network",        "on",         "--master-url", server.url()};
   }
 
   struct KilledRun {
-    bool ended = false; // ended by itself before the kill
-    std::chrono::microseconds sinceRequest{
-        0}; // from the master request to the end or the kill
+    bool ended = false;                         // ended by itself before the kill
+    std::chrono::microseconds sinceRequest{0};  // from the master request to the end or the kill
   };
 
   // Runs the program and kills it `delay` after it requested the master
   // document (or when it ends without requesting it).
   KilledRun runAndKill(std::chrono::microseconds delay) {
     const std::vector<std::string> arguments = command();
-    server.setAnswers(versionAnswer,
-                      masterAnswer); // also zeroes the request counts
+    // Also zeroes the request counts.
+    server.setAnswers(versionAnswer, masterAnswer);
     const pid_t child = fork();
     if (child == 0) {
-      std::vector<char *> argv;
-      for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
+      std::vector<char*> argv;
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       freopen("/dev/null", "w", stderr);
       execv(argv[0], argv.data());
@@ -97,21 +88,16 @@ public:
     const auto giveUp = Clock::now() + std::chrono::seconds(20);
     std::optional<Clock::time_point> requested;
     while (!run.ended && Clock::now() < giveUp) {
-      if (!requested && server.masterRequests > 0)
-        requested = Clock::now();
-      if (requested && Clock::now() >= *requested + delay)
-        break;
+      if (!requested && server.masterRequests > 0) requested = Clock::now();
+      if (requested && Clock::now() >= *requested + delay) break;
       run.ended = waitpid(child, nullptr, WNOHANG) == child;
-      if (!run.ended)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      if (!run.ended) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     if (!run.ended) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     }
-    if (requested)
-      run.sinceRequest = std::chrono::duration_cast<std::chrono::microseconds>(
-          Clock::now() - *requested);
+    if (requested) run.sinceRequest = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *requested);
     return run;
   }
 
@@ -119,8 +105,7 @@ public:
   DocumentAnswer versionAnswer, masterAnswer;
 };
 
-TEST_F(InterruptedImportTest,
-       KilledAnywhereTheNextStartFindsOldOrNewDataAndCompletes) {
+TEST_F(InterruptedImportTest, KilledAnywhereTheNextStartFindsOldOrNewDataAndCompletes) {
   master_documents::VersionOptions newer;
   newer.subVersions = {2, 2, 2, 2, 2};
   master_documents::MasterOptions small;
@@ -134,13 +119,9 @@ TEST_F(InterruptedImportTest,
   // The installed game of before the import, made once and put back before
   // every run: a first start on small master data, two stages played, the
   // stored sub-versions older than the server's.
-  server.setAnswers({200, master_documents::versionDocument(newer)},
-                    {200, master_documents::masterDocument(small)});
-  ASSERT_EQ(
-      runGame({server.url(), "on", boot_test::kFirstReturn}).scenes.back(),
-      "TitleScene");
-  UserStateDAO::getInstance()->updateData(
-      "playable = 1, cleared = 1, highScore = 3", "id = 1");
+  server.setAnswers({200, master_documents::versionDocument(newer)}, {200, master_documents::masterDocument(small)});
+  ASSERT_EQ(runGame({server.url(), "on", boot_test::kFirstReturn}).scenes.back(), "TitleScene");
+  UserStateDAO::getInstance()->updateData("playable = 1, cleared = 1, highScore = 3", "id = 1");
   UserStateDAO::getInstance()->updateData("playable = 1", "id = 2");
   SubVersionDAO::getInstance()->updateData("version = 1", "id > 0");
   ASSERT_EQ(StageDAO::getInstance()->countAllData(), 9);
@@ -153,8 +134,7 @@ TEST_F(InterruptedImportTest,
   // One run left alone measures how long the import and what follows take.
   const KilledRun whole = runAndKill(std::chrono::seconds(20));
   ASSERT_TRUE(whole.ended);
-  ASSERT_GT(whole.sinceRequest.count(), 0)
-      << "the master document was never requested";
+  ASSERT_GT(whole.sinceRequest.count(), 0) << "the master document was never requested";
   ASSERT_EQ(StageDAO::getInstance()->countAllData(), kNewStages);
 
   int sawOld = 0, sawNew = 0;
@@ -170,25 +150,20 @@ TEST_F(InterruptedImportTest,
     if (stages == 9) {
       ++sawOld;
       EXPECT_EQ(texts, textsBefore) << "stage rows old, texts new";
-      EXPECT_EQ(SubVersionDAO::getInstance()->getOneDataById(2, "version"),
-                "1.0")
-          << "versions new, data old";
+      EXPECT_EQ(SubVersionDAO::getInstance()->getOneDataById(2, "version"), "1.0") << "versions new, data old";
     } else {
       ++sawNew;
-      EXPECT_EQ(texts[0][7], "new master data 1")
-          << "stage rows new, texts old";
+      EXPECT_EQ(texts[0][7], "new master data 1") << "stage rows new, texts old";
     }
     const auto after = UserStateDAO::getInstance()->getAllDBData();
     ASSERT_GE(after.size(), before.size());
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()))
-        << "the player's rows changed";
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the player's rows changed";
 
     const auto next = runGame({server.url()});
     EXPECT_EQ(next.scenes.back(), "TitleScene");
     EXPECT_EQ(StageDAO::getInstance()->countAllData(), kNewStages);
     EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), kNewStages);
-    EXPECT_EQ(SubVersionDAO::getInstance()->getOneDataById(2, "version"),
-              "2.0");
+    EXPECT_EQ(SubVersionDAO::getInstance()->getOneDataById(2, "version"), "2.0");
     const auto completed = UserStateDAO::getInstance()->getAllDBData();
     EXPECT_TRUE(std::equal(before.begin(), before.end(), completed.begin()));
   }
@@ -196,4 +171,4 @@ TEST_F(InterruptedImportTest,
   EXPECT_GT(sawNew, 0);
 }
 
-} // namespace
+}  // namespace
