@@ -141,10 +141,23 @@ void PhysicsWorldScene::setBackground() {
   else if (level == "normal") backgroundType = 2;
   else if (level == "hard") backgroundType = 3;
   data().backgroundType = backgroundType;
-  // The animated layouts join once the layout player lands; until then each
-  // level shows a plain colour, and the picture stands for any other level.
+  struct LevelBackground {
+    const char* layout;
+    int lastFrame;
+  };
+  static constexpr LevelBackground kLevelBackgrounds[] = {
+      {nullptr, 0}, {"res/stage_001.csb", 300}, {"res/stage_002.csb", 600}, {"res/stage_003.csb", 430}};
+  const LevelBackground& chosen = kLevelBackgrounds[backgroundType];
   engine::Ref<engine::Node> background;
-  if (backgroundType == 0) background = engine::Sprite::create("partsImage/background4.png");
+  if (chosen.layout) {
+    background = CsbFileManager::getCsbNode(chosen.layout, {});
+    if (background)
+      backgroundTimeline =
+          engine::retained(csbManager->playRangeCsbAnimation(chosen.layout, background.get(), true, 0, chosen.lastFrame));
+  } else {
+    background = engine::Sprite::create("partsImage/background4.png");
+  }
+  // A level whose picture can't be loaded shows a plain colour.
   if (!background) {
     static constexpr engine::Color3 kLevelColours[] = {{40, 44, 60}, {150, 200, 235}, {235, 205, 150}, {120, 60, 70}};
     background = engine::Sprite::createBlank(window, kLevelColours[backgroundType]);
@@ -234,6 +247,12 @@ void PhysicsWorldScene::switchPause(bool pause) {
       enemy->pause();
     else
       enemy->resume();
+  }
+  if (backgroundTimeline) {
+    if (pause)
+      backgroundTimeline->pause();
+    else
+      backgroundTimeline->resume();
   }
   world_->runAfterStep([this, pause] { world_->setAllBodiesEnabled(!pause); });
 }

@@ -195,8 +195,10 @@ class PhysicsWorldScene : public engine::Layer {
   std::map<int, float> blockAngles;
   std::vector<DataManager::machine> machines;
   engine::Ref<engine::OffscreenCanvas> screenshotTexture;
-  // Plays the enemies' and the death nodes' layout animations.
+  // Plays the enemies', the death nodes' and the background's animations.
   engine::Ref<CsbFileManager> csbManager = engine::make<CsbFileManager>();
+  // The background layout's animation; null for the plain picture.
+  engine::Ref<engine::TimelinePlayer> backgroundTimeline;
   std::vector<NodeRef> enemies;
   std::vector<NodeRef> capsulesOfEnemy;
 

@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr engine::Color4 kFixedBlockColour{128, 128, 136, 255};
+// Grey stone: a dark rim around a lighter face.
+constexpr engine::Color4 kFixedBlockColour{150, 146, 140, 255};
+constexpr engine::Color4 kFixedBlockRim{84, 80, 76, 255};
 constexpr engine::Color4 kFloorColour{92, 70, 52, 255};
 constexpr engine::Color4 kMovingEnemyColour{150, 70, 190, 255};
 constexpr engine::Color4 kStandingEnemyColour{60, 150, 80, 255};
@@ -117,7 +119,12 @@ engine::Ref<engine::Sprite> PhysicsWorldScene::makeFixedBlockNode(const std::vec
   auto sprite = engine::Sprite::createBlank({0, 0});
   auto picture = engine::ShapeNode::create();
   picture->setName("standIn");
-  picture->drawPolygon(outline, colour, 1, {40, 40, 44, 255});
+  picture->drawPolygon(outline, kFixedBlockRim, 1, {40, 40, 44, 255});
+  // Each pass moves the corners 2 units in; a block too thin for a rim
+  // on both sides is all rim.
+  if (slicing::minimumWidth(outline) > 10)
+    picture->drawPolygon(slicing::calculateSmallPolygonVertices(slicing::calculateSmallPolygonVertices(outline)),
+                         colour);
   sprite->addChild(picture);
   return sprite;
 }

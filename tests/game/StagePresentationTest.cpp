@@ -162,6 +162,37 @@ TEST_F(StagePresentation, WithoutItsLayoutsAnEnemyStandsInAsAFaceAndCanStillBeDe
   EXPECT_TRUE(stage.playFinished);
 }
 
+struct BackgroundCase {
+  const char* level;
+  int backgroundType;
+  bool animated;
+};
+
+class Backgrounds : public StagePresentation, public testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(Backgrounds, EachLevelHasItsBackgroundAndOnlyTheLayoutsAnimate) {
+  insertStage(5, 3, fixtureText("floor-only.tmx"), 60, 30, GetParam().level);
+  PhysicsWorldScene& stage = start();
+  EXPECT_EQ(data().backgroundType, GetParam().backgroundType);
+  ASSERT_EQ(stage.backgroundTimeline != nullptr, GetParam().animated);
+  engine::Node* background = stage.getChildByName("background");
+  ASSERT_NE(background, nullptr);
+  ASSERT_EQ(background->getChildren().size(), 1u);
+  EXPECT_EQ(background->getChildren().front()->getChildByName("stage_back") != nullptr, GetParam().animated);
+  if (!GetParam().animated) return;
+  EXPECT_TRUE(stage.backgroundTimeline->isPlaying());
+  EXPECT_TRUE(stage.backgroundTimeline->isLooping());
+  stage.switchPause(true);
+  EXPECT_FALSE(stage.backgroundTimeline->isPlaying()) << "the pause stops the clouds";
+  stage.switchPause(false);
+  EXPECT_TRUE(stage.backgroundTimeline->isPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Backgrounds,
+                         testing::Values(BackgroundCase{"easy", 1, true}, BackgroundCase{"normal", 2, true},
+                                         BackgroundCase{"hard", 3, true}, BackgroundCase{"other", 0, false}),
+                         [](const testing::TestParamInfo<BackgroundCase>& info) { return info.param.level; });
+
 TEST_F(StagePresentation, TheMapsTilesAreDrawnWhereTheMapPutsThem) {
   files_test::TempDir output;
   HeadlessDevice device(640, 1136);
