@@ -15,12 +15,6 @@ const std::vector<Vec2> kSquare{{-40, 40}, {40, 40}, {40, -40}, {-40, -40}};
 // The enemy bodies stand on the floor, whose top is at y 40.
 constexpr float kOnTheFloor = 40 + PhysicsWorldScene::kEnemyRadius;
 
-engine::PhysicsBody& bodyOf(const engine::Ref<engine::Node>& node) {
-  engine::PhysicsBody* body = engine::PhysicsBodyComponent::bodyOf(*node);
-  EXPECT_NE(body, nullptr);
-  return *body;
-}
-
 class Enemies : public StageFixture {
  protected:
   void SetUp() override {
@@ -38,6 +32,16 @@ class Enemies : public StageFixture {
     const int k = static_cast<int>(stage.enemies.size()) - 1;
     if (!onlyJump) stage.enemyDirection[k] = direction;
     return k;
+  }
+
+  // How high enemy k got during `count` frames.
+  static float highestDuring(int k, int count) {
+    float highest = 0;
+    for (int i = 0; i < count; ++i) {
+      frames(1);
+      highest = std::max(highest, PhysicsWorldScene::current()->enemies[k]->getPosition().y);
+    }
+    return highest;
   }
 };
 
@@ -127,12 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Records, Directions,
 TEST_F(Enemies, AMovingEnemyHopsAlongTheFloorInItsDirection) {
   PhysicsWorldScene& stage = start();
   const int k = addEnemy(300, true, 1);
-  float highest = 0;
-  for (int i = 0; i < 200; ++i) {
-    frames(1);
-    highest = std::max(highest, stage.enemies[k]->getPosition().y);
-  }
-  EXPECT_GT(highest, kOnTheFloor + 10) << "it leaves the floor";
+  EXPECT_GT(highestDuring(k, 200), kOnTheFloor + 10) << "it leaves the floor";
   EXPECT_GT(stage.enemies[k]->getPosition().x, 340) << "and travels right";
   EXPECT_EQ(stage.enemyDirection[k], 1);
 }
@@ -140,12 +139,7 @@ TEST_F(Enemies, AMovingEnemyHopsAlongTheFloorInItsDirection) {
 TEST_F(Enemies, AnOnlyJumpEnemyHopsStraightUp) {
   PhysicsWorldScene& stage = start();
   const int k = addEnemy(480, true, 0);
-  float highest = 0;
-  for (int i = 0; i < 200; ++i) {
-    frames(1);
-    highest = std::max(highest, stage.enemies[k]->getPosition().y);
-  }
-  EXPECT_GT(highest, kOnTheFloor + 10);
+  EXPECT_GT(highestDuring(k, 200), kOnTheFloor + 10);
   EXPECT_NEAR(stage.enemies[k]->getPosition().x, 480, 2);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/files/FileLocator.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/physics/PhysicsBodyComponent.h"
+#include "engine/render/Texture.h"
 #include "game/PhysicsWorldScene.h"
 #include "ui/SoundManager.h"
 
@@ -28,6 +29,28 @@ namespace game_test {
 
 inline std::string fixtureText(const std::string& name) {
   return engine::readWholeFile(std::string(CLEAVIX_SOURCE_DIR) + "/tests/game/fixtures/" + name).value_or("");
+}
+
+inline engine::PhysicsBody& bodyOf(const engine::Ref<engine::Node>& node) {
+  engine::PhysicsBody* body = engine::PhysicsBodyComponent::bodyOf(*node);
+  EXPECT_NE(body, nullptr);
+  return *body;
+}
+
+// Files, images and layouts from `root` with the game's search paths; an
+// empty root goes back to none (nothing found, every picture stands in).
+inline void useResources(const std::string& root) {
+  engine::FileLocator& files = engine::FileLocator::shared();
+  files.setResourceRoot(root);
+  files.clearSearchPaths();
+  if (root.empty()) {
+    engine::TextureStore::shared().setPathResolver(nullptr);
+    return;
+  }
+  files.addSearchPath("partsImage");
+  files.addSearchPath("res");
+  engine::TextureStore::shared().setPathResolver(
+      [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
 }
 
 class StageFixture : public data_test::DataManagerTest {

@@ -7,7 +7,6 @@
 
 #include "StageFixture.h"
 #include "StageFrame.h"
-#include "engine/render/Texture.h"
 #include "files/TempDir.h"
 
 namespace game_test {
@@ -23,17 +22,12 @@ class StageLook : public StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    engine::FileLocator& files = engine::FileLocator::shared();
-    files.setResourceRoot(CLEAVIX_RESOURCE_DIR);
-    files.addSearchPath("partsImage");
-    files.addSearchPath("res");
-    engine::TextureStore::shared().setPathResolver(
-        [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
+    useResources(CLEAVIX_RESOURCE_DIR);
+    ASSERT_TRUE(device.isOpen());
+    engine::Screen::shared().setDesignSize({960, 1704});
   }
   void TearDown() override {
-    engine::FileLocator::shared().setResourceRoot("");
-    engine::FileLocator::shared().clearSearchPaths();
-    engine::TextureStore::shared().setPathResolver(nullptr);
+    useResources("");
     StageFixture::TearDown();
   }
 
@@ -47,6 +41,7 @@ class StageLook : public StageFixture {
   }
 
   files_test::TempDir directory;
+  HeadlessDevice device{640, 1136};
 };
 
 // How far a patch of the frame is from one flat colour: a picture varies.
@@ -62,9 +57,6 @@ int spread(const StageFrame& frame, Vec2 from, Vec2 to) {
 }
 
 TEST_F(StageLook, AShippedStageShowsTexturedBlocksTheFloorTheBackgroundAndTheEnemies) {
-  HeadlessDevice device(640, 1136);
-  ASSERT_TRUE(device.isOpen());
-  engine::Screen::shared().setDesignSize({960, 1704});
   insertStage(5, 3, shippedMap("stage05.tmx"), 67, 34, "normal");
   PhysicsWorldScene& stage = start();
   frames(1);
@@ -83,9 +75,6 @@ TEST_F(StageLook, AShippedStageShowsTexturedBlocksTheFloorTheBackgroundAndTheEne
 }
 
 TEST_F(StageLook, AStrokeShowsItsDotsAndLineAndCutPiecesKeepTheirTexture) {
-  HeadlessDevice device(640, 1136);
-  ASSERT_TRUE(device.isOpen());
-  engine::Screen::shared().setDesignSize({960, 1704});
   insertStage(5, 3, fixtureText("blue-block-on-a-pillar.tmx"), 60, 30, "easy");
   PhysicsWorldScene& stage = start();
   frames(31);

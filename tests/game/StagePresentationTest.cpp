@@ -6,7 +6,6 @@
 #include "StageFixture.h"
 #include "StageFrame.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/Texture.h"
 #include "files/TempDir.h"
 
 namespace game_test {
@@ -17,12 +16,6 @@ using BodyRef = PhysicsWorldScene::BodyRef;
 
 const std::vector<Vec2> kSquare{{-40, 40}, {40, 40}, {40, -40}, {-40, -40}};
 constexpr int kOnTheFloor = 40 + 50;
-
-engine::PhysicsBody& bodyOf(const engine::Ref<engine::Node>& node) {
-  engine::PhysicsBody* body = engine::PhysicsBodyComponent::bodyOf(*node);
-  EXPECT_NE(body, nullptr);
-  return *body;
-}
 
 int particleSystemsIn(const engine::Node& layer) {
   int count = 0;
@@ -38,18 +31,7 @@ class StagePresentation : public StageFixture {
   }
   void TearDown() override {
     useResources("");
-    engine::TextureStore::shared().setPathResolver(nullptr);
     StageFixture::TearDown();
-  }
-  static void useResources(const std::string& root) {
-    engine::FileLocator& files = engine::FileLocator::shared();
-    files.setResourceRoot(root);
-    files.clearSearchPaths();
-    if (root.empty()) return;
-    files.addSearchPath("partsImage");
-    files.addSearchPath("res");
-    engine::TextureStore::shared().setPathResolver(
-        [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
   }
 };
 

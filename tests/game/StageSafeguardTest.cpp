@@ -17,12 +17,6 @@ using BodyRef = PhysicsWorldScene::BodyRef;
 const std::vector<Vec2> kSquare{{-15, 15}, {15, 15}, {15, -15}, {-15, -15}};
 const std::vector<Vec2> kBigSquare{{-40, 40}, {40, 40}, {40, -40}, {-40, -40}};
 
-engine::PhysicsBody& bodyOf(const engine::Ref<engine::Node>& node) {
-  engine::PhysicsBody* body = engine::PhysicsBodyComponent::bodyOf(*node);
-  EXPECT_NE(body, nullptr);
-  return *body;
-}
-
 class StageSafeguards : public StageFixture {
  protected:
   PhysicsWorldScene& startEmpty(int stage = 5, int cutLimit = 3) {
