@@ -71,18 +71,20 @@ bool ReviewStageScene::init() {
 }
 
 void ReviewStageScene::loadBackground() {
+  // The background layouts draw around their origin, the window's centre.
+  const engine::Size window = engine::Screen::shared().windowSize();
   backgroundNode = engine::LayoutLoader::createNode(kBackgroundFile);
   if (backgroundNode) {
     CsbFileManager().playRangeCsbAnimation(kBackgroundFile, backgroundNode.get(), true, 0, kBackgroundLoopLast);
   } else {
-    const engine::Size window = engine::Screen::shared().windowSize();
     backgroundNode = engine::Sprite::create(kBackgroundPicture);
     if (!backgroundNode) backgroundNode = engine::make<engine::Node>();
-    backgroundNode->setPosition({window.width / 2, window.height / 2});
     const engine::Size size = backgroundNode->getContentSize();
     if (size.width > 0 && size.height > 0)
       backgroundNode->setScale(std::max(window.width / size.width, window.height / size.height));
   }
+  backgroundNode->setAnchorPoint({0.5f, 0.5f});
+  backgroundNode->setPosition({window.width / 2, window.height / 2});
   backgroundNode->setOpacity(0);
   addChild(backgroundNode);
 }

@@ -347,7 +347,7 @@ def locked_cover():
     image = canvas(width, height)
     d = ImageDraw.Draw(image)
     d.rounded_rectangle((6 * S, 6 * S, (width - 6) * S, (height - 9) * S), radius=34 * S, fill=(0, 0, 0, 200))
-    cx, cy = width * S / 2, height * S * 0.42
+    cx, cy = width * S / 2, height * S * 0.66
     metal, dark = (150, 138, 124, 255), (60, 52, 44, 255)
     d.arc((cx - 26 * S, cy - 50 * S, cx + 26 * S, cy + 10 * S), 180, 360, fill=metal, width=12 * S)
     d.line([(cx - 20 * S, cy - 20 * S), (cx - 20 * S, cy)], fill=metal, width=12 * S)
