@@ -1,41 +1,39 @@
 #pragma once
-// Pieces that the boot scenes share: the loading display, the message
-// popup of the gate scenes, and the tap panel. They are drawn from engine
-// nodes with the node names that the screens look up ("Panel_1", "Text",
-// "popup_ok", "button_revue_no", "button_revue_yes"), so that the screens
-// keep working unchanged once the designed layouts replace them.
+// Pieces that the boot scenes share: the loading display with the request
+// that follows it, the message popup of the gate scenes, and the tap panel.
 
 #include <functional>
 #include <string>
 
 #include "engine/core/Scene.h"
-#include "engine/core/TouchDispatcher.h"
+#include "engine/ui/Layout.h"
+
+class DataManager;
+namespace engine {
+class WebFetcher;
+struct WebResponse;
+}  // namespace engine
 
 namespace boot_parts {
 
-inline constexpr const char* kFont = "font/logotypejp_mp_m_1.ttf";
+// What a loading scene hands its document to.
+using DocumentHandler = void (DataManager::*)(engine::WebFetcher*, const engine::WebResponse&);
 
-// The loading bar and the loading animation, centred in the visible area.
-// `animateBar`: the bar plays its opening frames once (version check).
-void addLoadingDisplay(engine::Node& scene, bool animateBar);
+// The entry of both loading scenes: a black ground, the loading bar (its
+// opening frames 0 to 5 played once when `animateBar`) and the looping
+// loading animation, centred in the visible area; then the request of the
+// document at `path` under the master-data URL, answered to `handler` of
+// the DataManager singleton.
+void startLoading(engine::Node& scene, bool animateBar, const char* path, DocumentHandler handler);
 
-// The message popup, named `name`, at the window centre. It swallows every
-// touch that begins on the screen, so nothing under it reacts.
+// The shared popup layout named `name`, at the window centre, showing
+// `message` and its OK sign, its opening frames playing. It swallows every
+// touch that begins on the screen. Null when the layout can't be loaded.
 engine::Ref<engine::Node> createMessagePopup(const std::string& name, const std::string& message);
 
-// A full-screen, transparent tap panel named `name`; `onTapEnded` runs on
-// touch ended only, while the panel is enabled.
-class TapPanel : public engine::Node {
- public:
-  static engine::Ref<TapPanel> create(const std::string& name, engine::Size size, std::function<void()> onTapEnded);
-  void setTouchEnabled(bool enabled);
-  bool isTouchEnabled() const;
-
- private:
-  bool attach(const std::string& name, engine::Size size, std::function<void()> onTapEnded);
-
-  engine::Ref<engine::TouchListener> listener_;
-  std::function<void()> onTapEnded_;
-};
+// A transparent, touch-enabled panel widget named `name` of `size`,
+// anchored at its centre; `onTapEnded` runs on touch ended only.
+engine::Ref<engine::ui::Layout> createTapPanel(const std::string& name, engine::Size size,
+                                               std::function<void()> onTapEnded);
 
 }  // namespace boot_parts

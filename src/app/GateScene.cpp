@@ -10,10 +10,10 @@ GateScene::GateScene(std::string popupName, std::string panelName, std::string m
 
 void GateScene::onEnterTransitionDidFinish() {
   Layer::onEnterTransitionDidFinish();
-  addChild(boot_parts::createMessagePopup(popupName_, message_));
+  if (Ref<Node> popup = boot_parts::createMessagePopup(popupName_, message_)) addChild(popup);
   const Size window = Screen::shared().windowSize();
-  Ref<boot_parts::TapPanel> panel =
-      boot_parts::TapPanel::create(panelName_, getContentSize(), [this] { onTouchTransitionPanel(); });
+  Ref<ui::Layout> panel =
+      boot_parts::createTapPanel(panelName_, getContentSize(), [this] { onTouchTransitionPanel(); });
   panel->setPosition({window.width / 2, window.height / 2});
   addChild(panel);
 }

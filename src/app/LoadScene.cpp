@@ -1,14 +1,10 @@
 #include "app/LoadScene.h"
 
 #include <cstdio>
-#include <string>
 
 #include "app/BootSceneParts.h"
 #include "app/EngineCaches.h"
-#include "data/ApiAccessor.h"
 #include "data/DataManager.h"
-#include "engine/core/Screen.h"
-#include "engine/render/ColorLayer.h"
 #include "ui/SoundManager.h"
 
 using namespace engine;
@@ -25,13 +21,8 @@ bool LoadScene::init() {
 
 void LoadScene::onEnterTransitionDidFinish() {
   Layer::onEnterTransitionDidFinish();
-  addChild(ColorLayer::create(Color4(0, 0, 0, 255), Screen::shared().visibleSize()));
-  boot_parts::addLoadingDisplay(*this, false);
-  const std::string url = ApiAccessor::baseUrl() + "/json/setting-master.json";
-  DataManager* data = DataManager::getInstance();
-  ApiAccessor::getInstance()->getMasterJson(
-      url.c_str(), ApiAccessor::RequestType::GET, this,
-      [data](WebFetcher* client, const WebResponse& response) { data->setMasterData(client, response); });
+  // The bar stays as designed here; only the version check plays it.
+  boot_parts::startLoading(*this, false, "/json/setting-master.json", &DataManager::setMasterData);
 }
 
 LoadScene::~LoadScene() { purgeEngineCaches(); }

@@ -2,7 +2,6 @@
 
 #include "app/BootSceneParts.h"
 #include "app/EngineCaches.h"
-#include "data/ApiAccessor.h"
 #include "data/DataManager.h"
 #include "engine/core/Screen.h"
 #include "engine/render/ColorLayer.h"
@@ -40,13 +39,7 @@ bool LoadVersionScene::init() {
 
 void LoadVersionScene::onEnterTransitionDidFinish() {
   Layer::onEnterTransitionDidFinish();
-  addChild(ColorLayer::create(Color4(0, 0, 0, 255), Screen::shared().visibleSize()));
-  boot_parts::addLoadingDisplay(*this, true);
-  const std::string url = ApiAccessor::baseUrl() + "/json/game-master.json";
-  DataManager* data = DataManager::getInstance();
-  ApiAccessor::getInstance()->getMasterJson(
-      url.c_str(), ApiAccessor::RequestType::GET, this,
-      [data](WebFetcher* client, const WebResponse& response) { data->confirmMasterVersion(client, response); });
+  boot_parts::startLoading(*this, true, "/json/game-master.json", &DataManager::confirmMasterVersion);
 }
 
 LoadVersionScene::~LoadVersionScene() { purgeEngineCaches(); }

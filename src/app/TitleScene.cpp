@@ -11,11 +11,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/host/FrameLoop.h"
-#include "engine/render/ColorLayer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/TextLabel.h"
+#include "engine/layout/LayoutLoader.h"
 #include "platform/ExternalAdManager.h"
 #include "screens/ChooseStageScene.h"
+#include "ui/CsbFileManager.h"
 #include "ui/SoundManager.h"
 
 using namespace engine;
@@ -38,26 +37,7 @@ std::string soundPath(const char* file) {
   return path;
 }
 
-// The title's picture: the art, the name and the hint that blinks.
-Ref<Node> titleLayout(Size window) {
-  Ref<Node> title = engine::create<Node>();
-  title->setName("title");
-  title->setContentSize(window);
-  title->addChild(ColorLayer::create(Color4(28, 34, 58, 255), window));
-  if (Ref<Sprite> art = Sprite::create("title_art.png")) {
-    art->setPosition({window.width / 2, window.height * 0.58f});
-    title->addChild(art);
-  }
-  Ref<Node> hint = engine::create<Node>();
-  hint->setName("Panel_10");
-  Ref<TextLabel> tap = TextLabel::create("TAP TO START", boot_parts::kFont, 52);
-  tap->setTextColor(Color4(255, 255, 255));
-  tap->setPosition({window.width / 2, 0});
-  tap->runAction(act::forever(act::sequence({act::fadeTo(0.8f, 60), act::fadeTo(0.8f, 255)})));
-  hint->addChild(tap);
-  title->addChild(hint);
-  return title;
-}
+constexpr const char* kTitleLayout = "res/title.csb";
 
 }  // namespace
 
@@ -76,15 +56,20 @@ bool TitleScene::init() {
   const Screen& screen = Screen::shared();
   const Size visible = screen.visibleSize();
   const Size window = screen.windowSize();
-  Ref<Node> title = titleLayout(window);
+  Ref<Node> title = LayoutLoader::createNode(kTitleLayout);
+  if (!title) {  // a broken installation: the title stays empty, the tap still works
+    title = engine::create<Node>();
+    title->setContentSize(window);
+  }
   title->setAnchorPoint({0.5f, 1.0f});
   title->setPosition({visible.width / 2 + screen.visibleOrigin().x, window.height});
   addChild(title);
   if (Node* hint = title->getChildByName("Panel_10"))
     hint->setPosition({0, window.height * 11 / 60 + (title->getContentSize().height - window.height)});
+  CsbFileManager().playRangeCsbAnimation(kTitleLayout, title.get(), true, 0, 300);
 
-  Ref<boot_parts::TapPanel> panel =
-      boot_parts::TapPanel::create("titlePanel", title->getContentSize(), [this] { onTitleTapped(); });
+  Ref<ui::Layout> panel =
+      boot_parts::createTapPanel("titlePanel", title->getContentSize(), [this] { onTitleTapped(); });
   panel->setPosition({visible.width / 2 + screen.visibleOrigin().x, visible.height / 2 + screen.visibleOrigin().y});
   panel_ = panel.get();
   addChild(panel);

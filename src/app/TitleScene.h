@@ -4,10 +4,7 @@
 // the last played stage.
 
 #include "engine/core/Scene.h"
-
-namespace boot_parts {
-class TapPanel;
-}
+#include "engine/ui/Layout.h"
 
 class TitleScene : public engine::Layer {
  public:
@@ -26,5 +23,5 @@ class TitleScene : public engine::Layer {
   void onTitleTapped();
 
   int lastPlayedStage_ = 0;
-  boot_parts::TapPanel* panel_ = nullptr;
+  engine::ui::Layout* panel_ = nullptr;
 };
