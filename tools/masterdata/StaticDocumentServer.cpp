@@ -20,6 +20,9 @@ bool StaticDocumentServer::bind(const std::string& directory, int port, std::str
     return false;
   }
   server_->set_file_extension_and_mimetype_mapping("json", "application/json");
+  // One request per connection: the game fetches two documents, and a kept
+  // connection would hold the server's stop for its whole idle time.
+  server_->set_keep_alive_max_count(1);
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
   } else if (server_->bind_to_port("127.0.0.1", port)) {
