@@ -29,11 +29,7 @@ constexpr int kStagesAlwaysShown = 18;
 }  // namespace
 
 engine::Ref<engine::Scene> ChooseStageScene::createScene(int stage) {
-  swipeState().listIndex = static_cast<float>((stage - 1) / kStagesPerPage);
-  engine::Ref<engine::Scene> scene = engine::Scene::create();
-  scene->setTraceName("ChooseStageScene");
-  if (engine::Ref<ChooseStageScene> layer = engine::create<ChooseStageScene>()) scene->addChild(layer);
-  return scene;
+  return sceneFor<ChooseStageScene>(swipeState(), stage, "ChooseStageScene");
 }
 
 float ChooseStageScene::listIndex() { return swipeState().listIndex; }
@@ -217,13 +213,7 @@ void ChooseStageScene::reviewButtonPressed(engine::ui::Widget*, TouchEventKind t
 }
 
 void ChooseStageScene::openReviewPrompt() {
-  engine::Ref<engine::Node> prompt = menu::makeReviewPrompt(
-      [this] {
-        menu::playTap();
-        if (engine::Node* popup = getChildByName("reviewParent")) menu::closePopup(*popup, [this] { deletePopUp(); });
-      },
-      [this] { agreeToReview(); });
-  if (prompt) addChild(prompt);
+  menu::openReviewPrompt(*this, [this] { agreeToReview(); }, [this] { deletePopUp(); });
 }
 
 void ChooseStageScene::agreeToReview() {

@@ -3,8 +3,6 @@
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
 #include "screens/MenuScreenParts.h"
-#include "ui/BaseScene.h"
-#include "ui/CsbFileManager.h"
 
 namespace {
 constexpr int kOpenLast = 45;
@@ -14,14 +12,9 @@ constexpr float kPanelShift = 70;
 
 bool CreditLayer::init() {
   if (!Layer::init()) return false;
+  root_ = menu::addOverlayLayout(*this, kLayoutFile, "credit", kOpenLast);
+  if (!root_) return false;
   const engine::Size window = engine::Screen::shared().windowSize();
-  engine::Ref<engine::Node> root = BaseScene::getCsbNode(kLayoutFile, {window.width / 2, window.height / 2});
-  if (!root) return false;
-  root->setName("credit");
-  root->setAnchorPoint({0.5f, 0.5f});
-  root_ = root.get();
-  addChild(root);
-  CsbFileManager().playRangeCsbAnimation(kLayoutFile, root_, false, 0, kOpenLast);
 
   const float h = root_->getContentSize().height, H = window.height;
   if (engine::Node* panel = root_->getChildByName("Panel_3")) {
@@ -45,12 +38,7 @@ void CreditLayer::buttonBackCallback(engine::ui::Widget* sender, engine::ui::Tou
     button->setEnabled(false);
   }
   menu::playTap();
-  engine::TimelinePlayer* closing =
-      CsbFileManager().playRangeCsbAnimation(kLayoutFile, root_, false, kCloseFirst, kCloseLast);
-  if (closing)
-    closing->setLastFrameCallback([this] { removeCreditLayer(); });
-  else
-    removeCreditLayer();
+  menu::playThen(kLayoutFile, *root_, kCloseFirst, kCloseLast, [this] { removeCreditLayer(); });
 }
 
 void CreditLayer::removeCreditLayer() { removeFromParent(true); }

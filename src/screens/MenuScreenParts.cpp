@@ -40,30 +40,45 @@ void fillPopup(engine::Node& popup, const std::string& message, bool showOk, boo
     if (engine::Node* button = panel->getChildByName(name)) button->setVisible(showButtons);
 }
 
-engine::Ref<engine::Node> makeReviewPrompt(std::function<void()> onNo, std::function<void()> onYes) {
+void openReviewPrompt(engine::Node& host, std::function<void()> onYes, std::function<void()> onClosed) {
+  if (host.getChildByName("reviewParent")) return;
   const engine::Size window = engine::Screen::shared().windowSize();
   engine::Ref<engine::Node> popup = BaseScene::getCsbNode(kPopupFile, {window.width / 2, window.height / 2});
-  if (!popup) return nullptr;
+  if (!popup) return;
   popup->setName("reviewParent");
   popup->setAnchorPoint({0.5f, 0.5f});
   claimEveryTouch(*popup);
   fillPopup(*popup, DataManager::getInstance()->reviewStr, false, true);
   engine::Node* panel = popup->getChildByName("Panel_1");
-  if (auto* no = childAs<engine::ui::Button>(panel, "button_revue_no")) no->setTouchHandler(onEnded(std::move(onNo)));
+  engine::Node* hostNode = &host;
+  if (auto* no = childAs<engine::ui::Button>(panel, "button_revue_no"))
+    no->setTouchHandler(onEnded([hostNode, onClosed = std::move(onClosed)] {
+      playTap();
+      if (engine::Node* shown = hostNode->getChildByName("reviewParent")) closePopup(*shown, onClosed);
+    }));
   if (auto* yes = childAs<engine::ui::Button>(panel, "button_revue_yes"))
     yes->setTouchHandler(onEnded(std::move(onYes)));
   CsbFileManager().playRangeCsbAnimation(kPopupFile, popup.get(), false, kPopupOpenFirst, kPopupOpenLast);
-  return popup;
+  host.addChild(popup);
 }
 
-void closePopup(engine::Node& popup, std::function<void()> done) {
-  engine::TimelinePlayer* closing =
-      CsbFileManager().playRangeCsbAnimation(kPopupFile, &popup, false, kPopupCloseFirst, kPopupCloseLast);
-  if (!closing) {
+void playThen(const char* file, engine::Node& node, int first, int last, std::function<void()> done) {
+  engine::TimelinePlayer* player = CsbFileManager().playRangeCsbAnimation(file, &node, false, first, last);
+  if (player)
+    player->setLastFrameCallback(std::move(done));
+  else
     done();
-    return;
-  }
-  closing->setLastFrameCallback(std::move(done));
+}
+
+engine::Node* addOverlayLayout(engine::Node& layer, const char* file, const char* name, int openLast) {
+  const engine::Size window = engine::Screen::shared().windowSize();
+  engine::Ref<engine::Node> root = BaseScene::getCsbNode(file, {window.width / 2, window.height / 2});
+  if (!root) return nullptr;
+  root->setName(name);
+  root->setAnchorPoint({0.5f, 0.5f});
+  CsbFileManager().playRangeCsbAnimation(file, root.get(), false, 0, openLast);
+  layer.addChild(root);
+  return root.get();
 }
 
 void purgeCaches() {

@@ -32,17 +32,27 @@ T* childAs(engine::Node* parent, const char* name) {
   return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
 }
 
-// The popup named "reviewParent": anchored at its middle at the window
-// centre, taking every touch, showing DataManager's review text, with the
-// yes and no buttons calling back on touch ended; its opening range is
-// already playing. Null when the popup layout can't be loaded.
-engine::Ref<engine::Node> makeReviewPrompt(std::function<void()> onNo, std::function<void()> onYes);
+// Adds to `host` (unless one is open) the popup named "reviewParent":
+// anchored at its middle at the window centre, taking every touch, showing
+// DataManager's review text, playing its opening range. "No" taps, plays
+// the closing range and then calls `onClosed` (which removes it); "yes"
+// calls `onYes`; both on touch ended.
+void openReviewPrompt(engine::Node& host, std::function<void()> onYes, std::function<void()> onClosed);
 
 // Sets the popup's message, shows or hides its sign and its two buttons.
 void fillPopup(engine::Node& popup, const std::string& message, bool showOk, bool showButtons);
 
-// Plays the popup's closing range on it, then runs `done`.
-void closePopup(engine::Node& popup, std::function<void()> done);
+// Plays frames first to last of `file`'s timeline on `node` once, then runs
+// `done` (at once when the file has no timeline).
+void playThen(const char* file, engine::Node& node, int first, int last, std::function<void()> done);
+inline void closePopup(engine::Node& popup, std::function<void()> done) {
+  playThen(kPopupFile, popup, kPopupCloseFirst, kPopupCloseLast, std::move(done));
+}
+
+// An overlay's layout added to `layer`: named `name`, anchored at its
+// centre at the window centre, its opening frames 0 to `openLast` playing.
+// Null when the file can't be loaded.
+engine::Node* addOverlayLayout(engine::Node& layer, const char* file, const char* name, int openLast);
 
 // The engine's cached textures and fonts are dropped when a screen goes.
 void purgeCaches();

@@ -31,11 +31,7 @@ constexpr int kReleasePopupFrame = 29;
 }  // namespace
 
 engine::Ref<engine::Scene> ReviewStageScene::createScene(int stage) {
-  swipeState().listIndex = static_cast<float>((stage - 1) / kStagesPerPage);
-  engine::Ref<engine::Scene> scene = engine::Scene::create();
-  scene->setTraceName("ReviewStageScene");
-  if (engine::Ref<ReviewStageScene> layer = engine::create<ReviewStageScene>()) scene->addChild(layer);
-  return scene;
+  return sceneFor<ReviewStageScene>(swipeState(), stage, "ReviewStageScene");
 }
 
 float ReviewStageScene::listIndex() { return swipeState().listIndex; }

@@ -13,7 +13,6 @@
 #include "screens/CreditLayer.h"
 #include "screens/MenuScreenParts.h"
 #include "screens/ReviewStageScene.h"
-#include "ui/BaseScene.h"
 #include "ui/CsbFileManager.h"
 #include "ui/SoundManager.h"
 
@@ -35,14 +34,9 @@ bool visible(const engine::Node* node) { return node && node->isVisible(); }
 
 bool SettingLayer::init() {
   if (!Layer::init()) return false;
+  root_ = menu::addOverlayLayout(*this, kLayoutFile, "setting", kOpenLast);
+  if (!root_) return false;
   const engine::Size window = engine::Screen::shared().windowSize();
-  engine::Ref<engine::Node> root = BaseScene::getCsbNode(kLayoutFile, {window.width / 2, window.height / 2});
-  if (!root) return false;
-  root->setName("setting");
-  root->setAnchorPoint({0.5f, 0.5f});
-  root_ = root.get();
-  CsbFileManager().playRangeCsbAnimation(kLayoutFile, root_, false, 0, kOpenLast);
-  addChild(root);
   show_ = root_->getChildByName("setting_show");
 
   if (auto* back = menu::childAs<engine::ui::Button>(show_, "button_back")) {
@@ -156,12 +150,7 @@ void SettingLayer::buttonBackCallback(Widget* sender, TouchEventKind type) {
   ExternalAdManager* ads = ExternalAdManager::getInstance();
   ads->loadIconForStage();
   ads->showIconForStage();
-  engine::TimelinePlayer* closing =
-      CsbFileManager().playRangeCsbAnimation(kLayoutFile, root_, false, kCloseFirst, kCloseLast);
-  if (closing)
-    closing->setLastFrameCallback([this] { removeSettingLayer(); });
-  else
-    removeSettingLayer();
+  menu::playThen(kLayoutFile, *root_, kCloseFirst, kCloseLast, [this] { removeSettingLayer(); });
 }
 
 void SettingLayer::reviewButtonPressed(Widget*, TouchEventKind type) {
@@ -184,14 +173,7 @@ void SettingLayer::reviewButtonPressed(Widget*, TouchEventKind type) {
 }
 
 void SettingLayer::openReviewPrompt() {
-  if (getChildByName("reviewParent")) return;
-  engine::Ref<engine::Node> prompt = menu::makeReviewPrompt(
-      [this] {
-        menu::playTap();
-        if (engine::Node* popup = getChildByName("reviewParent")) menu::closePopup(*popup, [this] { deletePopUp(); });
-      },
-      [this] { agreeToReview(); });
-  if (prompt) addChild(prompt);
+  menu::openReviewPrompt(*this, [this] { agreeToReview(); }, [this] { deletePopUp(); });
 }
 
 void SettingLayer::agreeToReview() {

@@ -92,6 +92,17 @@ class StageSelectLayer : public engine::Layer {
  protected:
   StageSelectLayer(StageSelectSwipe& swipe, const char* clearedFrame, bool bonus);
 
+  // The scene of a select screen opening on the page of `stage`, named
+  // `name`; empty when the screen can't be built.
+  template <class Screen>
+  static engine::Ref<engine::Scene> sceneFor(StageSelectSwipe& swipe, int stage, const char* name) {
+    swipe.listIndex = static_cast<float>((stage - 1) / kStagesPerPage);
+    engine::Ref<engine::Scene> scene = engine::Scene::create();
+    scene->setTraceName(name);
+    if (engine::Ref<Screen> layer = engine::create<Screen>()) scene->addChild(layer);
+    return scene;
+  }
+
   // Loads and places the root; false when the layout can't be loaded.
   bool loadRoot();
   void playRootLoop();

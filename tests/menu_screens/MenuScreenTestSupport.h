@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -135,6 +136,18 @@ class MenuScreenTest : public data_test::DataManagerTest {
       touch(engine::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / steps), from);
     }
     touch(engine::TouchPhase::Ended, to, from);
+  }
+
+  // Frames "stage_frame_001" to "_009" of a page that are shown.
+  static int visibleFrames(const engine::Node& page) {
+    int count = 0;
+    for (int slot = 1; slot <= 9; ++slot) {
+      char name[32];
+      std::snprintf(name, sizeof name, "stage_frame_%03d", slot);
+      const engine::Node* frame = page.getChildByName(name);
+      if (frame && frame->isVisible()) ++count;
+    }
+    return count;
   }
 
   static engine::Vec2 centreOf(const engine::Node& node) {

@@ -1,8 +1,6 @@
 // The way to the bonus stages: the stage select's review button and its
 // prompt, the bonus-stage select with its pages from "userreviewstate", the
 // popup that announces the unlocked bonus stages once, and the way back.
-#include <cstdio>
-
 #include "MenuScreenTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -39,16 +37,6 @@ class ReviewAndBonusTest : public MenuScreenTest {
     engine::Node* panel = popup ? popup->getChildByName("Panel_1") : nullptr;
     auto* text = panel ? dynamic_cast<engine::ui::Text*>(panel->getChildByName("Text")) : nullptr;
     return text ? text->getString() : "";
-  }
-  static int visibleFrames(const engine::Node& page) {
-    int count = 0;
-    for (int slot = 1; slot <= 9; ++slot) {
-      char name[32];
-      std::snprintf(name, sizeof name, "stage_frame_%03d", slot);
-      const engine::Node* frame = page.getChildByName(name);
-      if (frame && frame->isVisible()) ++count;
-    }
-    return count;
   }
 };
 

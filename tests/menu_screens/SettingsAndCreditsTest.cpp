@@ -47,6 +47,18 @@ class SettingsTest : public MenuScreenTest {
     return knob ? knob->getPositionX() : 0;
   }
 
+  // The settings' review prompt, done opening.
+  static engine::Node* openReviewPrompt(SettingLayer& settings) {
+    tapNode(part(settings, "button_revue"));
+    engine::Node* prompt = settings.getChildByName("reviewParent");
+    EXPECT_NE(prompt, nullptr);
+    frames(31);
+    return prompt;
+  }
+  static engine::Node* promptButton(engine::Node* prompt, const char* name) {
+    return prompt ? prompt->getChildByName("Panel_1")->getChildByName(name) : nullptr;
+  }
+
   ChooseStageScene* select = nullptr;
 };
 
@@ -209,12 +221,7 @@ TEST_F(SettingsTest, WithTheWeakRequestFlagTheReviewButtonChangesNothingHere) {
 TEST_F(SettingsTest, AgreeingToReviewLeavesForTheBonusStagesAtOnce) {
   installProgress(18, 18);
   SettingLayer& settings = openSettings();
-  tapNode(part(settings, "button_revue"));
-  engine::Node* prompt = settings.getChildByName("reviewParent");
-  ASSERT_NE(prompt, nullptr);
-  frames(31);
-  engine::Node* yes = prompt->getChildByName("Panel_1")->getChildByName("button_revue_yes");
-  tapNode(yes);
+  tapNode(promptButton(openReviewPrompt(settings), "button_revue_yes"));
   EXPECT_EQ(select->getChildByName(SettingLayer::kName), nullptr) << "the panel is gone at once";
   EXPECT_TRUE(data().isReviewDone);
   EXPECT_TRUE(data().isBonusMode);
@@ -228,11 +235,7 @@ TEST_F(SettingsTest, AgreeingToReviewLeavesForTheBonusStagesAtOnce) {
 TEST_F(SettingsTest, SayingNoToTheReviewClosesOnlyThePrompt) {
   installProgress(18, 18);
   SettingLayer& settings = openSettings();
-  tapNode(part(settings, "button_revue"));
-  engine::Node* prompt = settings.getChildByName("reviewParent");
-  ASSERT_NE(prompt, nullptr);
-  frames(31);
-  tapNode(prompt->getChildByName("Panel_1")->getChildByName("button_revue_no"));
+  tapNode(promptButton(openReviewPrompt(settings), "button_revue_no"));
   frames(20);
   EXPECT_EQ(settings.getChildByName("reviewParent"), nullptr);
   EXPECT_NE(settings.getParent(), nullptr);

@@ -1,8 +1,6 @@
 // The stage select: its pages and frames for the progress in DataManager,
 // the locked-area popup, the page moves by arrow and swipe, and the stage
 // tap that starts one stage.
-#include <cstdio>
-
 #include "MenuScreenTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -24,16 +22,6 @@ class StageSelectTest : public MenuScreenTest {
     return *layer;
   }
 
-  static int visibleFrames(const engine::Node& page) {
-    int count = 0;
-    for (int slot = 1; slot <= 9; ++slot) {
-      char name[32];
-      std::snprintf(name, sizeof name, "stage_frame_%03d", slot);
-      const engine::Node* frame = page.getChildByName(name);
-      if (frame && frame->isVisible()) ++count;
-    }
-    return count;
-  }
 
   static bool dimmed(const ChooseStageScene::stageItem& item) {
     return item.framePanel && item.framePanel->getChildByName("lockedCover") != nullptr;
