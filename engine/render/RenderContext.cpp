@@ -101,10 +101,6 @@ bool RenderContext::fitToTarget(ClipPolygon& polygon) const {
 
 void RenderContext::appendConvex(ClipPolygon polygon) {
   if (polygon.size() < 3 || !fitToTarget(polygon)) return;
-  if (clips_.empty()) {
-    appendMapped(polygon.data(), polygon.size());
-    return;
-  }
   std::vector<ClipPolygon> pieces{std::move(polygon)};
   for (const ClipRegion& region : clips_) {
     std::vector<ClipPolygon> next;
@@ -123,7 +119,37 @@ void RenderContext::appendConvex(ClipPolygon polygon) {
     pieces = std::move(next);
     if (pieces.empty()) return;
   }
-  for (const auto& piece : pieces) appendMapped(piece.data(), piece.size());
+  for (const auto& piece : pieces) appendTextureSafe(piece);
+}
+
+// SDL's software rasterizer maps textures wrongly across triangles much
+// larger than a few hundred pixels (a full-screen picture shows a shifted
+// wedge): textured shapes are cut into cells of a grid before they are
+// drawn. The cells share their cut lines, so the pieces meet exactly.
+void RenderContext::appendTextureSafe(const ClipPolygon& polygon) {
+  constexpr float kCellPixels = 256;
+  const float cell = kCellPixels / std::max(mapping_.scale, 1e-3f);
+  float minX = polygon[0].position.x, maxX = minX, minY = polygon[0].position.y, maxY = minY;
+  for (const ClipVertex& corner : polygon) {
+    minX = std::min(minX, corner.position.x);
+    maxX = std::max(maxX, corner.position.x);
+    minY = std::min(minY, corner.position.y);
+    maxY = std::max(maxY, corner.position.y);
+  }
+  if (!batchTexture_ || (maxX - minX <= cell && maxY - minY <= cell)) {
+    appendMapped(polygon.data(), polygon.size());
+    return;
+  }
+  // Cells on a grid anchored at design (0, 0), so that neighbouring shapes
+  // are cut along the same lines.
+  std::vector<ClipPolygon> pieces;
+  for (float x = std::floor(minX / cell) * cell; x < maxX; x += cell) {
+    for (float y = std::floor(minY / cell) * cell; y < maxY; y += cell) {
+      pieces.clear();
+      clipConvexPiece(polygon, {{x, y}, {x + cell, y}, {x + cell, y + cell}, {x, y + cell}}, false, pieces);
+      for (const auto& piece : pieces) appendMapped(piece.data(), piece.size());
+    }
+  }
 }
 
 namespace {

@@ -81,6 +81,7 @@ class RenderContext {
   };
   void appendTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void appendConvex(ClipPolygon polygon);
+  void appendTextureSafe(const ClipPolygon& polygon);
   // Drops a shape that lies wholly off the target, and cuts one that
   // reaches far beyond it down to the target.
   bool fitToTarget(ClipPolygon& polygon) const;

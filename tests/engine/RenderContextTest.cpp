@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -70,6 +73,48 @@ TEST_F(RenderContextTest, AGlobalZOrderDrawsASubtreeLast) {
   ASSERT_TRUE(GraphicsDevice::saveScreenshot(path));
   const test_support::SavedPicture picture(path);
   EXPECT_TRUE(test_support::near(picture.at(32, 32), {255, 0, 0}, 0)) << test_support::describe(picture.at(32, 32));
+}
+
+// A picture much larger than the target, in a checker of shades: every cell
+// of the frame shows the shade of its place, also along the quad's diagonal.
+TEST(LargePictureTest, IsDrawnWithoutAShiftedWedge) {
+  std::string error;
+  ASSERT_TRUE(GraphicsDevice::open({.headless = true, .widthPixels = 640, .heightPixels = 1136}, &error)) << error;
+  Screen::shared().setDesignSize({960, 1704});
+  SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 960, 1704, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < 1704; ++y) {
+    for (int x = 0; x < 960; ++x) {
+      Uint8* pixel = static_cast<Uint8*>(bands->pixels) + y * bands->pitch + x * 4;
+      pixel[0] = static_cast<Uint8>((x / 80) * 20);
+      pixel[1] = static_cast<Uint8>((y / 142) * 20);
+      pixel[2] = 0;
+      pixel[3] = 255;
+    }
+  }
+  SDL_Texture* handle = SDL_CreateTextureFromSurface(GraphicsDevice::renderer(), bands);
+  SDL_FreeSurface(bands);
+  {
+    Ref<Sprite> picture = Sprite::createWithTexture(make<Texture>(handle, 960, 1704));
+    picture->setPosition({480, 852});
+    GraphicsDevice::beginFrame();
+    Transform2D identity;
+    picture->visit(GraphicsDevice::context(), identity, 1.0f);
+    GraphicsDevice::endFrame();
+  }
+  const std::string path = ::testing::TempDir() + "large-picture.png";
+  ASSERT_TRUE(GraphicsDevice::saveScreenshot(path));
+  GraphicsDevice::close();
+  const test_support::SavedPicture frame(path);
+  ASSERT_TRUE(frame.valid());
+  // The middle of each cell (picture rows run top down, as the frame's do).
+  for (int row = 0; row < 12; ++row) {
+    for (int column = 0; column < 12; ++column) {
+      const int x = static_cast<int>((column * 80 + 40) * 2 / 3.0f), y = static_cast<int>((row * 142 + 71) * 2 / 3.0f);
+      const test_support::Pixel seen = frame.at(x, y);
+      EXPECT_TRUE(test_support::near(seen, {column * 20, row * 20, 0}, 3))
+          << "cell " << column << "," << row << " at (" << x << "," << y << "): " << test_support::describe(seen);
+    }
+  }
 }
 
 }  // namespace
