@@ -237,3 +237,22 @@ TEST_F(ReviewAndBonusTest, ATapOnABonusStageStartsItInBonusMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReviewAndBonusTest, AScreenLeftBehindNoLongerHearsSwipes) {
+  installProgress(45, 45, 20);
+  data().isReviewDone = true;
+  ChooseStageScene& select = openSelect();
+  tapNode(select.rootNode->getChildByName("button_revue"));
+  frames(40);
+  ReviewStageScene* bonus = running<ReviewStageScene>();
+  ASSERT_NE(bonus, nullptr);
+  drag({600, 1250}, {500, 1250}, 3);
+  frames(20);
+  EXPECT_EQ(ReviewStageScene::listIndex(), 1);
+  EXPECT_EQ(bonus->listView->currentPage(), 1);
+  EXPECT_EQ(ChooseStageScene::listIndex(), 0) << "the stage select's listener went with it";
+}
+
+}  // namespace

@@ -72,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(StageCounts, StageSelectPages,
                                          PagesCase{100, 12, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1}}),
                          [](const auto& info) { return std::to_string(info.param.stages) + "Stages"; });
 
+TEST_F(StageSelectTest, WithoutStagesTheOnePageIsEmptyAndNothingIsRead) {
+  installProgress(9, 9);
+  data().stageStates.clear();
+  ChooseStageScene& layer = open(5);
+  EXPECT_EQ(layer.pageCount(), 1);
+  EXPECT_TRUE(layer.stageItems.empty());
+  EXPECT_EQ(visibleFrames(*layer.listView->getItem(0)), 0);
+  EXPECT_EQ(ChooseStageScene::listIndex(), 0);
+  EXPECT_FALSE(layer.lockedPopup);
+}
+
 TEST_F(StageSelectTest, TheOpeningPageFollowsTheStageAndStaysWithinThePagesThatExist) {
   installProgress(45, 45);
   const std::vector<std::pair<int, float>> cases = {{1, 0}, {9, 0}, {10, 1}, {27, 2}, {45, 4}, {46, 4}, {200, 4},
