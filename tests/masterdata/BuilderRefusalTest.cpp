@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](BuilderTest& t) { t.replaceIn(t.sheet("stage"), "1\teasy\t3\t", "1\teasy\tthree\t"); },
                 "stage.tsv", "\"three\" is not a whole number"},
         Refusal{"TextInARealColumn",
-                [](BuilderTest& t) { t.replaceIn(t.sheet("physicssetting"), "\t1.2\t40", "\tfast\t40"); },
+                [](BuilderTest& t) { t.replaceIn(t.sheet("physicssetting"), "\t10\t12", "\tfast\t12"); },
                 "physicssetting.tsv", "\"fast\" is not a number"},
         Refusal{"VersionNameOfTwoDigits",
                 [](BuilderTest& t) { t.replaceIn(t.sheet("masterversion"), "1.0.0", "1.10.0"); },
