@@ -1,5 +1,8 @@
 #include "screens/MenuScreenParts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/DataManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/TouchDispatcher.h"
@@ -12,6 +15,36 @@
 #include "ui/SoundManager.h"
 
 namespace menu {
+
+namespace {
+
+// The widest line of `text` in ems: a full-width character is one, an
+// ASCII one a little over half.
+float widestLineInEms(const std::string& text) {
+  float widest = 0, line = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      widest = std::max(widest, line);
+      line = 0;
+    } else if (byte < 0x80) {
+      line += 0.55f;
+    } else if ((byte & 0xC0) != 0x80) {
+      line += 1.0f;  // the first byte of a multi-byte character
+    }
+  }
+  return std::max(widest, line);
+}
+
+// Messages come from the master data and the popup does not wrap: a long
+// line is set smaller so that it stays inside the message area.
+void fitToArea(engine::ui::Text& text, const std::string& message) {
+  const float width = text.getTextAreaSize().width;
+  const float ems = widestLineInEms(message);
+  if (width > 0 && ems * text.getFontSize() > width) text.setFontSize(std::floor(width / ems));
+}
+
+}  // namespace
 
 void playEffect(const char* file) {
   SoundManager* sound = SoundManager::getInstance();
@@ -34,7 +67,10 @@ engine::ui::TouchHandler onEnded(std::function<void()> action) {
 void fillPopup(engine::Node& popup, const std::string& message, bool showOk, bool showButtons) {
   engine::Node* panel = popup.getChildByName("Panel_1");
   if (!panel) return;
-  if (auto* text = childAs<engine::ui::Text>(panel, "Text")) text->setString(message);
+  if (auto* text = childAs<engine::ui::Text>(panel, "Text")) {
+    fitToArea(*text, message);
+    text->setString(message);
+  }
   if (engine::Node* ok = panel->getChildByName("popup_ok")) ok->setVisible(showOk);
   for (const char* name : {"button_revue_yes", "button_revue_no"})
     if (engine::Node* button = panel->getChildByName(name)) button->setVisible(showButtons);

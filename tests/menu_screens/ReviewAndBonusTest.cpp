@@ -256,3 +256,28 @@ TEST_F(ReviewAndBonusTest, AScreenLeftBehindNoLongerHearsSwipes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReviewAndBonusTest, LongMessagesAreSetSmallerToStayInsideThePopup) {
+  installProgress(18, 18, 3);
+  const std::string longText = "レビューしてあたらしいステージを解放しよう！";
+  for (const std::string& message : {std::string("review!"), longText}) {
+    SCOPED_TRACE(message);
+    data().reviewStr = message;
+    ChooseStageScene& layer = openSelect();
+    tapNode(layer.rootNode->getChildByName("button_revue"));
+    engine::Node* panel = layer.getChildByName("reviewParent")->getChildByName("Panel_1");
+    auto* text = dynamic_cast<engine::ui::Text*>(panel->getChildByName("Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), message) << "the text as it stands";
+    if (message == longText) {
+      EXPECT_LE(text->getFontSize() * 22, text->getTextAreaSize().width);
+      EXPECT_GE(text->getFontSize(), 24);
+    } else {
+      EXPECT_EQ(text->getFontSize(), 42) << "a short text keeps the layout's size";
+    }
+  }
+}
+
+}  // namespace
