@@ -301,7 +301,9 @@ void StageSelectLayer::openSettings() {
 }
 
 bool StageSelectLayer::overlayOpen() const {
-  return getChildByName(SettingLayer::kName) != nullptr || getChildByName("reviewParent") != nullptr;
+  for (const char* overlay : {SettingLayer::kName, "reviewParent", "transitonPopup"})
+    if (getChildByName(overlay)) return true;
+  return false;
 }
 
 bool StageSelectLayer::beginLeaving() {

@@ -259,6 +259,21 @@ TEST_F(ReviewAndBonusTest, AScreenLeftBehindNoLongerHearsSwipes) {
 
 namespace {
 
+TEST_F(ReviewAndBonusTest, ASwipeOverTheUnlockedPopupOnlyClosesIt) {
+  installProgress(18, 18, 20);
+  data().isBonusReleasePending = true;
+  ReviewStageScene& bonus = openBonus();
+  ASSERT_NE(bonus.getChildByName("transitonPopup"), nullptr);
+  drag({600, 1250}, {500, 1250}, 3);
+  frames(20);
+  EXPECT_EQ(ReviewStageScene::listIndex(), 0);
+  EXPECT_EQ(bonus.listView->currentPage(), 0);
+  EXPECT_EQ(bonus.getChildByName("transitonPopup"), nullptr);
+  drag({600, 1250}, {500, 1250}, 3);
+  frames(20);
+  EXPECT_EQ(ReviewStageScene::listIndex(), 1) << "the next swipe turns the page";
+}
+
 TEST_F(ReviewAndBonusTest, LongMessagesAreSetSmallerToStayInsideThePopup) {
   installProgress(18, 18, 3);
   const std::string longText = "レビューしてあたらしいステージを解放しよう！";
