@@ -25,27 +25,34 @@ Ref<TextLabel> TextLabel::create(std::string text, std::string fontFile, float f
 void TextLabel::setString(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
-  invalidate();
+  relayout();
 }
 
 void TextLabel::setFontFile(std::string fontFile) {
   fontFile_ = std::move(fontFile);
-  invalidate();
+  relayout();
 }
 
 void TextLabel::setFontSize(float fontSize) {
   fontSize_ = fontSize;
-  invalidate();
+  relayout();
 }
 
 void TextLabel::setAlignment(TextAlignment alignment) {
   alignment_ = alignment;
-  invalidate();
+  relayout();
 }
 
 void TextLabel::setTextColor(Color4 color) {
+  // Tinted when drawn: no new texture.
   textColor_ = color;
-  invalidate();
+}
+
+// The size is known at once, so that callers can place the label by it
+// before the first frame draws it.
+void TextLabel::relayout() {
+  dirty_ = true;
+  layout();
 }
 
 void TextLabel::layout() {

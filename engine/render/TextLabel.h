@@ -28,17 +28,14 @@ class TextLabel : public Node {
   void setTextColor(Color4 color);
   Color4 getTextColor() const { return textColor_; }
 
-  // Lays the text out now (the content size is then known).
+  // Lays the text out if anything changed since (setters already do; the
+  // screen's density may have changed since).
   void layout();
-  Size getContentSizeAfterLayout() {
-    layout();
-    return getContentSize();
-  }
 
   void draw(RenderContext& context, const Transform2D& world, float opacity) override;
 
  private:
-  void invalidate() { dirty_ = true; }
+  void relayout();
   std::string text_;
   std::string fontFile_;
   float fontSize_ = 24;

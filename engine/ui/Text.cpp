@@ -72,7 +72,8 @@ void Text::setColor(Color3 color) {
 }
 
 void Text::relayout() {
-  const Size text = label_->getContentSizeAfterLayout();
+  label_->layout();
+  const Size text = label_->getContentSize();
   if (area_.width <= 0 && area_.height <= 0) {
     if (!(text == getContentSize())) Node::setContentSize(text);
   } else if (!(area_ == getContentSize())) {

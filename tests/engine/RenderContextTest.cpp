@@ -12,6 +12,7 @@
 #include "engine/render/ColorLayer.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextLabel.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -73,6 +74,19 @@ TEST_F(RenderContextTest, AGlobalZOrderDrawsASubtreeLast) {
   ASSERT_TRUE(GraphicsDevice::saveScreenshot(path));
   const test_support::SavedPicture picture(path);
   EXPECT_TRUE(test_support::near(picture.at(32, 32), {255, 0, 0}, 0)) << test_support::describe(picture.at(32, 32));
+}
+
+TEST_F(RenderContextTest, ALabelKnowsItsSizeBeforeItIsDrawn) {
+  TextureStore::shared().setPathResolver(
+      [](std::string_view name) { return std::string(CLEAVIX_BINARY_DIR "/resources/") + std::string(name); });
+  Ref<TextLabel> label = TextLabel::create("ab", "font/logotypejp_mp_m_1.ttf", 20);
+  const float shortWidth = label->getContentSize().width;
+  EXPECT_GT(shortWidth, 0);
+  label->setString("abcdef");
+  EXPECT_GT(label->getContentSize().width, shortWidth * 2);
+  label->setFontSize(40);
+  EXPECT_GT(label->getContentSize().height, 30);
+  TextureStore::shared().setPathResolver(nullptr);
 }
 
 // A picture much larger than the target, in a checker of shades: every cell
