@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DataManagerTestSupport.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/ActionRunner.h"
 #include "engine/core/FrameScheduler.h"
@@ -82,15 +83,7 @@ class StageFixture : public data_test::DataManagerTest {
     DataManagerTest::TearDown();
   }
 
-  static void resetEngine() {
-    engine::SceneStack::shared().clear();
-    engine::ActionRunner::shared().clear();
-    engine::FrameScheduler::shared().clear();
-    engine::TouchDispatcher::shared().clear();
-    engine::FrameLoop::shared().reset();
-    engine::Screen::shared().setWindowPixels(640, 1136);
-    engine::Screen::shared().setDesignSize({960, 1704});
-  }
+  static void resetEngine() { engine::testing::resetEngine(); }
 
   void insertStage(int id, int cutLimit, const std::string& map, int crushRate2 = 60, int crushRate1 = 30,
                    const std::string& level = "easy") {

@@ -12,6 +12,7 @@
 #include "engine/files/FileLocator.h"
 #include "engine/layout/LayoutFile.h"
 #include "engine/layout/LayoutLoader.h"
+#include "HeadlessGameSupport.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
 
@@ -21,16 +22,7 @@ class LayoutTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(engine::GraphicsDevice::open({.headless = true, .widthPixels = 640, .heightPixels = 1136}, &error))
-        << error;
-    engine::Screen::shared().setDesignSize({960, 1704});
-    auto& files = engine::FileLocator::shared();
-    files.setResourceRoot(CLEAVIX_RESOURCE_DIR);
-    files.clearSearchPaths();
-    files.addSearchPath(LAYOUT_FIXTURE_DIR);
-    engine::TextureStore::shared().setPathResolver(
-        [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
+    ASSERT_TRUE(engine::testing::openHeadlessGame(CLEAVIX_RESOURCE_DIR, {LAYOUT_FIXTURE_DIR}));
     engine::LayoutFileCache::shared().purge();
   }
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "DataManagerTestSupport.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/HeadlessGameSupport.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/ActionRunner.h"
 #include "engine/core/FrameScheduler.h"
@@ -38,17 +40,7 @@ class MenuScreenTest : public data_test::DataManagerTest {
   void SetUp() override {
     DataManagerTest::SetUp();
     resetEngine();
-    std::string error;
-    ASSERT_TRUE(engine::GraphicsDevice::open({.headless = true, .widthPixels = 640, .heightPixels = 1136}, &error))
-        << error;
-    engine::Screen::shared().setDesignSize({960, 1704});
-    auto& files = engine::FileLocator::shared();
-    files.setResourceRoot(CLEAVIX_RESOURCE_DIR);
-    files.clearSearchPaths();
-    files.addSearchPath("partsImage");
-    files.addSearchPath("res");
-    engine::TextureStore::shared().setPathResolver(
-        [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
+    ASSERT_TRUE(engine::testing::openHeadlessGame(CLEAVIX_RESOURCE_DIR, {"partsImage", "res"}));
     engine::LayoutFileCache::shared().purge();
     sound = &engine::SoundPlayer::shared().useSilentBackend();
     SoundManager* manager = SoundManager::getInstance();
@@ -69,15 +61,7 @@ class MenuScreenTest : public data_test::DataManagerTest {
     DataManagerTest::TearDown();
   }
 
-  static void resetEngine() {
-    engine::SceneStack::shared().clear();
-    engine::ActionRunner::shared().clear();
-    engine::FrameScheduler::shared().clear();
-    engine::TouchDispatcher::shared().clear();
-    engine::FrameLoop::shared().reset();
-    engine::Screen::shared().setWindowPixels(640, 1136);
-    engine::Screen::shared().setDesignSize({960, 1704});
-  }
+  static void resetEngine() { engine::testing::resetEngine(); }
 
   // `stages` normal stages, of which the first `playable` are playable;
   // the title's load follows with installProgress or loadProgress.

@@ -2,6 +2,7 @@
 // A stage with its real screens: the game's hooks, the build's resource
 // folder, a headless graphics device, and taps on widgets as a finger's.
 
+#include "engine/HeadlessGameSupport.h"
 #include <SDL_image.h>
 
 #include <filesystem>
@@ -18,17 +19,7 @@ class StageScreensFixture : public game_test::StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    std::string error;
-    ASSERT_TRUE(engine::GraphicsDevice::open({.headless = true, .widthPixels = 640, .heightPixels = 1136}, &error))
-        << error;
-    engine::Screen::shared().setDesignSize({960, 1704});
-    auto& files = engine::FileLocator::shared();
-    files.setResourceRoot(CLEAVIX_RESOURCE_DIR);
-    files.clearSearchPaths();
-    files.addSearchPath("partsImage");
-    files.addSearchPath("res");
-    engine::TextureStore::shared().setPathResolver(
-        [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
+    ASSERT_TRUE(engine::testing::openHeadlessGame(CLEAVIX_RESOURCE_DIR, {"partsImage", "res"}));
     stageScreenHooks() = defaultStageScreenHooks();
     engine::SceneStack::shared().setSceneChangeObserver([this](engine::Scene& scene) {
       ++sceneChanges;

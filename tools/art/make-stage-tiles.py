@@ -18,9 +18,9 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("gameplay_art", os.path.join(HERE, "make-gameplay-art.py"))
-art = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(art)
+art_module_spec = importlib.util.spec_from_file_location("gameplay_art", os.path.join(HERE, "make-gameplay-art.py"))
+art = importlib.util.module_from_spec(art_module_spec)
+art_module_spec.loader.exec_module(art)
 
 TILE, COLUMNS, ROWS = 40, 6, 4
 BIG = TILE * art.SUPERSAMPLE
