@@ -61,7 +61,7 @@ std::string SQLiteDAO::defaultDatabasePath() {
   return engine::FileLocator::shared().writableDirectory() + kFileName;
 }
 
-void SQLiteDAO::describeTable(const char* name, std::initializer_list<Column> columns) {
+void SQLiteDAO::describeTable(const char* name, std::span<const Column> columns) {
   tableName = name;
   columnNames.clear();
   columnTypes.clear();

@@ -18,6 +18,7 @@
 // Main thread only; each operation uses a connection of its own.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,17 @@ class SQLiteDAO {
   std::vector<std::string> columnTypes;
   std::vector<Row> rows;
 
- protected:
-  // For initParam: sets the table name and its columns (name, type clause),
-  // replacing any earlier description, and columnCount.
+  // A column: its name and its type clause.
   struct Column {
     const char* name;
     const char* type;
   };
-  void describeTable(const char* name, std::initializer_list<Column> columns);
+
+ protected:
+  // For initParam: sets the table name and its columns, replacing any
+  // earlier description, and columnCount.
+  void describeTable(const char* name, std::initializer_list<Column> columns) {
+    describeTable(name, std::span<const Column>(columns.begin(), columns.size()));
+  }
+  void describeTable(const char* name, std::span<const Column> columns);
 };

@@ -1,12 +1,12 @@
 #include "db/StageDAO.h"
 
-void StageDAO::initParam() {
-  describeTable("stage", {
-                    {"id", kIntegerPrimaryKey},
-                    {"level", kText},
-                    {"cutLimit", kInteger},
-                    {"crushRate2str", kInteger},
-                    {"crushRate1str", kInteger},
-                    {"mapData", kText},
-                });
-}
+const SQLiteDAO::Column StageDAO::kColumns[6] = {
+    {"id", kIntegerPrimaryKey},
+    {"level", kText},
+    {"cutLimit", kInteger},
+    {"crushRate2str", kInteger},
+    {"crushRate1str", kInteger},
+    {"mapData", kText},
+};
+
+void StageDAO::initParam() { describeTable("stage", kColumns); }

@@ -5,6 +5,9 @@
 
 class StageDAO final : public TableObject<StageDAO> {
  public:
+  // Shared with the bonus stages' table.
+  static const SQLiteDAO::Column kColumns[6];
+
   // Sets the table name and the columns, in table order.
   void initParam();
  private:
