@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "data/MasterTableSwap.h"
 #include "db/AdTextDAO.h"
 #include "db/CellText.h"
 #include "db/GameSettingDAO.h"
@@ -32,12 +33,6 @@ constexpr const char* kPhysicsParameterNames[] = {
     "enemyCrosswiseMovement", "floorFriction", "floorRestitution", "blockFriction",
     "blockRestitution", "blockDensity",    "worldSpeed",    "cutEffect",
 };
-
-// The five master tables, in the order they are created and dropped.
-std::array<SQLiteDAO*, 5> masterTables() {
-  return {MasterDataDAO::getInstance(), StageDAO::getInstance(), ReviewStageDAO::getInstance(),
-          AdTextDAO::getInstance(), PhysicsSettingDAO::getInstance()};
-}
 
 // A row of a table, or an empty row when it is missing or has fewer cells
 // than the table has columns.
@@ -186,6 +181,23 @@ void DataManager::releaseAreasMissedAtLoad() {
     }
     previousHadMoreThanFive = count > 5;
   }
+}
+
+std::vector<SQLiteDAO*> DataManager::masterTables() {
+  return {MasterDataDAO::getInstance(), StageDAO::getInstance(), ReviewStageDAO::getInstance(),
+          AdTextDAO::getInstance(), PhysicsSettingDAO::getInstance()};
+}
+
+std::vector<SQLiteDAO*> DataManager::playerAndVersionTables() {
+  return {MasterVersionDAO::getInstance(),   SubVersionDAO::getInstance(),   UserStateDAO::getInstance(),
+          UserReviewStateDAO::getInstance(), UserSettingDAO::getInstance(), GameSettingDAO::getInstance()};
+}
+
+int DataManager::createAllTables() {
+  TableTransaction transaction(*MasterVersionDAO::getInstance());
+  for (SQLiteDAO* table : masterTables()) transaction.recreateTable(*table);
+  for (SQLiteDAO* table : playerAndVersionTables()) transaction.recreateTable(*table);
+  return transaction.commit() ? 0 : 1;
 }
 
 int DataManager::createTable() {

@@ -5,8 +5,9 @@
 // also owns the records that the map reader produces and the gameplay uses.
 //
 // DataManager never talks to SQLite itself; it reads and writes rows through
-// the table objects of src/db. Everything runs on the main
-// thread; there is no locking.
+// the table objects of src/db. Everything runs on the main thread, but for
+// the conversion and storing of a master document (setMasterDataInBackground);
+// there is no locking.
 
 #include <map>
 #include <string>
@@ -98,6 +99,13 @@ class DataManager {
   // table's SQLite result code.
   static int createTable();
   static int dropTable();
+  // Every table of the game dropped and made empty, in one transaction
+  // (a first start): 0, or 1 when nothing changed.
+  static int createAllTables();
+  // The five master tables, in the order they are created and dropped; the
+  // player's and the version tables.
+  static std::vector<SQLiteDAO*> masterTables();
+  static std::vector<SQLiteDAO*> playerAndVersionTables();
 
   // "1.2.3" → 123 from the characters at positions 0, 2 and 4; a missing
   // character reads as 0. Only single-digit components are meaningful.
@@ -114,6 +122,12 @@ class DataManager {
   // Completions of the two master-data downloads (the loading scenes).
   void confirmMasterVersion(engine::WebFetcher* client, const engine::WebResponse& response);
   void setMasterData(engine::WebFetcher* client, const engine::WebResponse& response);
+  // The same import with the conversion and the writing on a worker thread,
+  // so that frames go on (the loading animation plays) while a large
+  // document is stored; what follows the import runs on the main thread
+  // once it is done, and the request counts as in flight until then. The
+  // main thread leaves the database alone meanwhile.
+  void setMasterDataInBackground(engine::WebFetcher* client, const engine::WebResponse& response);
 
   std::map<std::string, SQLiteDAO*> tableMap;
   bool dbExists = false;

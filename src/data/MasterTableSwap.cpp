@@ -9,10 +9,6 @@
 
 namespace {
 
-int execute(sqlite3* connection, const std::string& sql) {
-  return sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
-}
-
 using Binder = std::function<void(sqlite3_stmt*, int, const std::string&)>;
 
 // One binder per column, chosen once by its type clause, as the table store
@@ -35,13 +31,49 @@ std::vector<Binder> bindersFor(const SQLiteDAO& table) {
   return binders;
 }
 
-bool insertRows(sqlite3* connection, const TableImport& import) {
+}  // namespace
+
+TableTransaction::TableTransaction(SQLiteDAO& table) {
+  ok_ = table.SQLiteOpen(&connection_) == SQLITE_OK &&
+        sqlite3_exec(connection_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok_) finished_ = true;
+}
+
+TableTransaction::~TableTransaction() {
+  if (!finished_) sqlite3_exec(connection_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(connection_);
+}
+
+bool TableTransaction::execute(const std::string& sql) {
+  ok_ = ok_ && sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  return ok_;
+}
+
+bool TableTransaction::ensureTable(SQLiteDAO& table) {
+  if (!ok_) return false;
+  return table.isExistTable(connection_) || execute(table.createStatement());
+}
+
+bool TableTransaction::recreateTable(SQLiteDAO& table) {
+  if (!ok_) return false;
+  if (table.isExistTable(connection_) && !execute("DROP TABLE " + table.tableName + ";")) return false;
+  return execute(table.createStatement());
+}
+
+bool TableTransaction::write(const TableImport& import) {
+  if (import.replace) execute("DELETE FROM " + import.table->tableName + ";");
+  ok_ = ok_ && insertRows(import);
+  return ok_;
+}
+
+bool TableTransaction::insertRows(const TableImport& import) {
+  if (import.rows.empty()) return true;
   const SQLiteDAO& table = *import.table;
   std::string sql = "INSERT INTO " + table.tableName + " VALUES (?";
   for (int i = 1; i < table.columnCount; ++i) sql += ",?";
   sql += ");";
   sqlite3_stmt* statement = nullptr;
-  bool ok = sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
   const std::vector<Binder> binders = bindersFor(table);
   for (size_t r = 0; ok && r < import.rows.size(); ++r) {
     const SQLiteDAO::Row& row = import.rows[r];
@@ -53,29 +85,22 @@ bool insertRows(sqlite3* connection, const TableImport& import) {
   return ok;
 }
 
-}  // namespace
+int TableTransaction::countRows(const SQLiteDAO& table) {
+  if (!ok_) return 0;
+  sqlite3_stmt* statement = nullptr;
+  const std::string sql = "SELECT count(*) FROM " + table.tableName + ";";
+  int count = 0;
+  ok_ = sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW;
+  if (ok_) count = sqlite3_column_int(statement, 0);
+  sqlite3_finalize(statement);
+  return count;
+}
 
-int importTablesAtomically(std::vector<TableImport> imports) {
-  if (imports.empty()) return 0;
-  // A master table missing altogether is made first; empty, it holds
-  // nothing that a failed import could lose.
-  for (const TableImport& import : imports)
-    if (!import.table->isDBExist()) import.table->createTable();
-
-  sqlite3* connection = nullptr;
-  if (imports.front().table->SQLiteOpen(&connection) != SQLITE_OK ||
-      execute(connection, "BEGIN IMMEDIATE;") != SQLITE_OK) {
-    sqlite3_close(connection);
-    return 1;
-  }
-  bool ok = true;
-  for (const TableImport& import : imports) {
-    if (import.replace) ok = execute(connection, "DELETE FROM " + import.table->tableName + ";") == SQLITE_OK;
-    ok = ok && insertRows(connection, import);
-    if (!ok) break;
-  }
-  ok = ok && execute(connection, "COMMIT;") == SQLITE_OK;
-  if (!ok) execute(connection, "ROLLBACK;");
-  sqlite3_close(connection);
-  return ok ? 0 : 1;
+bool TableTransaction::commit() {
+  if (finished_) return false;
+  finished_ = true;
+  if (execute("COMMIT;")) return true;
+  sqlite3_exec(connection_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  return false;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Replaces the master tables as a whole, or not at all.
 //
-// One connection, one transaction: the master tables are emptied and
-// filled (and the rows of other sheets appended) before a single commit. A
-// failed row, a full disk or a process killed at any moment leaves either
-// the old master data or the new, never a mixture, and the player's tables
-// as they were.
+// One connection, one transaction: tables are made, the master tables
+// emptied and filled, the rows of other sheets and the player's new rows
+// appended, and everything lands with a single commit. A failed row, a full
+// disk or a process killed at any moment leaves either the old data or the
+// new, never a mixture, and the player's tables as they were. One commit is
+// also what keeps the import cheap: a handful of syncs of the file whatever
+// the number of rows.
 
+#include <string>
 #include <vector>
 
 #include "db/SQLiteDAO.h"
@@ -19,5 +22,34 @@ struct TableImport {
   std::vector<SQLiteDAO::Row> rows;  // each with the table's column count
 };
 
-// 0 when every import is in place; 1 when nothing changed.
-int importTablesAtomically(std::vector<TableImport> imports);
+// A write transaction on a connection of its own. Every step reports
+// whether it worked; after a failed step the rest do nothing and commit()
+// rolls back. Not committed, the destructor rolls back.
+class TableTransaction {
+ public:
+  // Opens the database file that `table` describes and begins.
+  explicit TableTransaction(SQLiteDAO& table);
+  ~TableTransaction();
+  TableTransaction(const TableTransaction&) = delete;
+  TableTransaction& operator=(const TableTransaction&) = delete;
+
+  bool ok() const { return ok_; }
+  // Makes the table when it is missing.
+  bool ensureTable(SQLiteDAO& table);
+  // Drops the table when it exists and makes it empty.
+  bool recreateTable(SQLiteDAO& table);
+  bool write(const TableImport& import);
+  // Rows of the table; 0 after a failed step.
+  int countRows(const SQLiteDAO& table);
+  // A statement built by the game from numbers and its own constants.
+  bool execute(const std::string& sql);
+  // True when everything is stored.
+  bool commit();
+
+ private:
+  bool insertRows(const TableImport& import);
+
+  sqlite3* connection_ = nullptr;
+  bool ok_ = false;
+  bool finished_ = false;
+};

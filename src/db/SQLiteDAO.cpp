@@ -113,14 +113,18 @@ int SQLiteDAO::createTable() {
       return rc;
     }
   }
+  rc = execute(connection, createStatement());
+  sqlite3_close(connection);
+  return rc;
+}
+
+std::string SQLiteDAO::createStatement() const {
   std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames.at(0).c_str(),
                            columnTypes.at(0).c_str());
   for (size_t i = 1; i < columnNames.size(); ++i)
     sql += format(", %s %s", columnNames[i].c_str(), columnTypes[i].c_str());
   sql += ");";
-  rc = execute(connection, sql);
-  sqlite3_close(connection);
-  return rc;
+  return sql;
 }
 
 int SQLiteDAO::dropTable() {
@@ -133,6 +137,15 @@ int SQLiteDAO::dropTable() {
   if (isExistTable(connection)) rc = execute(connection, format("DROP TABLE %s ", tableName.c_str()));
   sqlite3_close(connection);
   return rc;
+}
+
+int SQLiteDAO::insertRow(const Row& row) {
+  std::string columns, values;
+  for (size_t i = 0; i < row.size() && i < columnNames.size(); ++i) {
+    columns += (i ? ", " : "") + columnNames[i];
+    values += (i ? ", " : "") + row[i];
+  }
+  return insertData(columns, values);
 }
 
 int SQLiteDAO::insertData(const std::string& columns, const std::string& values) {

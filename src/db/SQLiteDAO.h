@@ -52,9 +52,13 @@ class SQLiteDAO {
 
   // Drops the table when it exists and creates it empty.
   int createTable();
+  // The CREATE TABLE statement of this table's columns.
+  std::string createStatement() const;
   // Drops the table when it exists; 0 when there was nothing to drop.
   int dropTable();
   int insertData(const std::string& columns, const std::string& values);
+  // One row of numbers in column order, as insertData takes them.
+  int insertRow(const Row& row);
   int updateData(const std::string& assignments, const std::string& condition);
   // Rows of the table; 0 when it does not exist or can't be read, −1 when
   // the database file can't be opened at all.

@@ -20,6 +20,6 @@ int UserReviewStateDAO::insertInitData(int count) {
   return rc;
 }
 
-int UserReviewStateDAO::insertInitDataForID(int id) {
-  return insertData("id, playable, cleared, highScore", std::to_string(id) + ", 1, 0, 0");
-}
+SQLiteDAO::Row UserReviewStateDAO::playableRow(int id) { return {std::to_string(id), "1", "0", "0"}; }
+
+int UserReviewStateDAO::insertInitDataForID(int id) { return insertRow(playableRow(id)); }

@@ -11,6 +11,8 @@ class UserReviewStateDAO final : public TableObject<UserReviewStateDAO> {
   int insertInitData(int count);
   // One playable bonus stage.
   int insertInitDataForID(int id);
+  // The row it writes.
+  static Row playableRow(int id);
 
  private:
   friend class TableObject<UserReviewStateDAO>;

@@ -12,12 +12,14 @@ void UserStateDAO::initParam() {
                 });
 }
 
-namespace {
-constexpr const char* kColumns = "id, playable, cleared, highScore, area";
+SQLiteDAO::Row UserStateDAO::firstStageRow() { return {"1", "1", "0", "0", "1"}; }
+
+SQLiteDAO::Row UserStateDAO::lockedStageRow(int id) {
+  return {std::to_string(id), "0", "0", "0", std::to_string((id - 1) / 9 + 1)};
 }
 
 int UserStateDAO::insertInitData(int count) {
-  int rc = insertData(kColumns, "1, 1, 0, 0, 1");
+  int rc = insertRow(firstStageRow());
   for (int i = 2; i <= count; ++i) {
     int result = insertInitDataForID(i);
     if (result != 0) rc = result;
@@ -25,6 +27,4 @@ int UserStateDAO::insertInitData(int count) {
   return rc;
 }
 
-int UserStateDAO::insertInitDataForID(int id) {
-  return insertData(kColumns, std::to_string(id) + ", 0, 0, 0, " + std::to_string((id - 1) / 9 + 1));
-}
+int UserStateDAO::insertInitDataForID(int id) { return insertRow(lockedStageRow(id)); }

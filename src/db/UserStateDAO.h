@@ -11,6 +11,9 @@ class UserStateDAO final : public TableObject<UserStateDAO> {
   int insertInitData(int count);
   // One locked stage.
   int insertInitDataForID(int id);
+  // The rows those two write: stage 1 playable, stage `id` locked.
+  static Row firstStageRow();
+  static Row lockedStageRow(int id);
 
  private:
   friend class TableObject<UserStateDAO>;

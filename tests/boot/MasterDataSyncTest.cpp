@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DataManagerTestSupport.h"
+#include "FileSyncCounter.h"
 #include "MasterDocuments.h"
 #include "data/MasterSyncRoutes.h"
 #include "engine/net/WebFetcher.h"
@@ -277,5 +278,34 @@ TEST_F(MasterDataSyncTest, NoResponseWithADatabaseGoesOnWithTheStoredData) {
   EXPECT_EQ(routes, std::vector<std::string>{"title"});
   EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
 }
+
+// A sync of the file costs milliseconds on a real disk: the first start's
+// table making and import each take one transaction, whatever the stage
+// count, the player's rows included.
+class FirstStartCostTest : public MasterDataSyncTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstStartCostTest, TablesAndImportEachSyncTheFileAHandfulOfTimes) {
+  db_test::FileSyncCounter& counter = db_test::FileSyncCounter::shared();
+  delete DataManager::getInstance();
+  data().initialize();
+  counter.reset();
+  ASSERT_EQ(DataManager::createAllTables(), 0);
+  EXPECT_LE(counter.syncs(), 5) << "making the tables";
+  EXPECT_EQ(counter.connections(), 1);
+  for (SQLiteDAO* table : db_test::allTables()) EXPECT_TRUE(table->isDBExist()) << table->tableName;
+
+  data().confirmMasterVersion(nullptr, ok(versionDocument()));
+  MasterOptions master;
+  master.stages = GetParam();
+  counter.reset();
+  data().setMasterData(nullptr, ok(masterDocument(master)));
+  EXPECT_LE(counter.syncs(), 5) << "the import";
+  EXPECT_LE(counter.connections(), 1);
+  EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), GetParam());
+  EXPECT_EQ(UserReviewStateDAO::getInstance()->countAllData(), 3);
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StageCounts, FirstStartCostTest, ::testing::Values(9, 200));
 
 }  // namespace
