@@ -2,7 +2,9 @@
 // database, fed with documents in memory; the routes record where each
 // handler would go next.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,7 +12,9 @@
 #include "DataManagerTestSupport.h"
 #include "FileSyncCounter.h"
 #include "MasterDocuments.h"
+#include "data/ApiAccessor.h"
 #include "data/MasterSyncRoutes.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/net/WebFetcher.h"
 
 namespace {
@@ -277,6 +281,42 @@ TEST_F(MasterDataSyncTest, NoResponseWithADatabaseGoesOnWithTheStoredData) {
   data().confirmMasterVersion(nullptr, failed(500));
   EXPECT_EQ(routes, std::vector<std::string>{"title"});
   EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
+}
+
+// The loading scene's import: the handler returns at once, the frames go
+// on, and the title follows on the main thread once the rows are stored.
+TEST_F(MasterDataSyncTest, TheBackgroundImportReturnsAtOnceAndFinishesOnTheMainThread) {
+  launch();
+  data().confirmMasterVersion(nullptr, ok(versionDocument()));
+  routes.clear();
+  MasterOptions master;
+  master.stages = 300;
+  data().setMasterDataInBackground(nullptr, ok(masterDocument(master)));
+  EXPECT_TRUE(routes.empty()) << "the title came before the frame ended";
+  EXPECT_EQ(ApiAccessor::requestsInFlight(), 1);
+
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (routes.empty() && std::chrono::steady_clock::now() < giveUp) {
+    engine::main_thread::drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(routes, std::vector<std::string>{"push-title"});
+  EXPECT_EQ(ApiAccessor::requestsInFlight(), 0);
+  EXPECT_EQ(data().stageCount, 300);
+  EXPECT_EQ(StageDAO::getInstance()->countAllData(), 300);
+  EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), 300);
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+}
+
+TEST_F(MasterDataSyncTest, TheBackgroundImportOfAFailedDownloadTakesTheFailurePathAtOnce) {
+  firstStart();
+  launch();
+  VersionOptions version;
+  version.subVersions = {1, 2, 1, 1, 1};
+  data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+  data().setMasterDataInBackground(nullptr, failed(500));
+  EXPECT_EQ(routes, (std::vector<std::string>{"load", "title"}));
+  EXPECT_EQ(ApiAccessor::requestsInFlight(), 0);
 }
 
 // A sync of the file costs milliseconds on a real disk: the first start's
