@@ -1,39 +1,55 @@
-// A frame of a busy stage: 30 blocks on three grey shelves, ten of them cut
-// into pieces, and 10 enemies hopping on the floor. Two identical stages
-// are built in each iteration; one runs the stage's whole frame update
-// (physics step, enemies, blocks, end-of-play check, gondolas), the other
-// only the physics step of its world. The figure is update time over step
-// time ("frame / step"): what the gameplay's rules add to the physics.
-
+// A frame of the heaviest stage the game ships, bonus stage 1, after 20
+// seeded strokes that cut its blocks. Two identical stages are built and cut
+// in each iteration; one runs the game's whole frames (physics step,
+// enemies, blocks with their falling-block effects, end-of-play check,
+// gondolas, the particles and actions they start), the other only the
+// physics step of its world. The figure is frame time over step time: what
+// the gameplay's rules and effects add to the physics.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 
+#include "BenchFigure.h"
 #include "data/DataManager.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/files/FileLocator.h"
+#include "engine/core/SceneStack.h"
 #include "engine/host/FrameLoop.h"
+#include "engine/render/Texture.h"
 #include "game/PhysicsWorldScene.h"
 #include "ui/SoundManager.h"
 
 namespace {
 
 constexpr int kFrames = 120;
-constexpr int kShelves = 3;
-constexpr int kBlocksPerShelf = 10;
-constexpr int kCutBlocks = 10;
-constexpr int kEnemies = 10;
+constexpr int kCuts = 20;
+constexpr int kBonusStage = 1;
 
-const std::vector<engine::Vec2> kBlock{{-28, 28}, {28, 28}, {28, -28}, {-28, -28}};
+std::string bonusStageMap() {
+  std::ifstream in(std::string(CLEAVIX_SOURCE_DIR) + "/masterdata/stages/bonus01.tmx", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 void setUpProcess(const std::string& folder) {
-  engine::FileLocator::shared().setWritableDirectory(folder);
+  engine::FileLocator& files = engine::FileLocator::shared();
+  files.setWritableDirectory(folder);
+  // The game's own pictures, layouts and particle files.
+  files.setResourceRoot(std::string(CLEAVIX_BINARY_DIR) + "/resources");
+  files.addSearchPath("partsImage");
+  files.addSearchPath("res");
+  engine::TextureStore::shared().setPathResolver(
+      [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
   engine::SoundPlayer::shared().useSilentBackend();
   SoundManager::getInstance()->seSwitch = true;
   SoundManager::getInstance()->bgmSwitch = false;
@@ -49,30 +65,36 @@ void setUpProcess(const std::string& folder) {
            {"floorRestitution", 0.1f}, {"blockFriction", 0.6f}, {"blockRestitution", 0.1f}, {"blockDensity", 1.0f},
            {"worldSpeed", 1.2f}, {"cutEffect", 40.0f}})
     data.setPhysicsParameter(name, value);
-  data.currentStage = 5;
-  data.isBonusMode = false;
+  data.currentStage = kBonusStage;
+  data.isBonusMode = true;
+  data.isTutorialActive = false;
+  // The row of bonus stage 1 as the shipped sheet has it, with room for
+  // every stroke.
+  data.stageRowOverride = std::vector<std::string>{"1", "hard", "99", "67", "34", bonusStageMap()};
 }
 
-// The same busy stage every time: the random seed is fixed.
-engine::Ref<engine::Scene> buildBusyStage() {
+// Strokes from one seed: across the stage at a random height and slant,
+// until 20 of them have cut (or too many tries).
+void cutWithSeededStrokes(PhysicsWorldScene& stage) {
+  std::mt19937 random(20);
+  std::uniform_real_distribution<float> height(250, 1500), slant(-200, 200);
+  for (int tries = 0; stage.cutCount < kCuts && tries < 400; ++tries) {
+    const float y = height(random);
+    engine::Touch touch;
+    touch.location = touch.startLocation = {-20, y};
+    if (!stage.onTouchBegan(touch)) continue;
+    touch.previousLocation = touch.location;
+    touch.location = {980, y + slant(random)};
+    stage.onTouchMoved(touch);
+    stage.onTouchEnded(touch);
+  }
+}
+
+// The same cut stage every time: the random seed is fixed.
+engine::Ref<engine::Scene> buildCutStage() {
   engine::setFixedRandomSeed(11);
   engine::Ref<engine::Scene> scene = PhysicsWorldScene::createScene();
-  PhysicsWorldScene& stage = *PhysicsWorldScene::current();
-  stage.cutLimit = 99;  // play goes on for the whole run
-  stage.createBlock({{-480, 20}, {480, 20}, {480, -20}, {-480, -20}}, 4, 480, 20, DataManager::kObjectFloor);
-  for (int shelf = 0; shelf < kShelves; ++shelf) {
-    const int y = 400 + shelf * 300;
-    stage.createBlock({{-400, 15}, {400, 15}, {400, -15}, {-400, -15}}, 4, 480, y, DataManager::kObjectUnSliceableBlock);
-    for (int i = 0; i < kBlocksPerShelf; ++i)
-      stage.createBlock(kBlock, 4, 140 + i * 75, y + 15 + 29,
-                        i % 2 ? DataManager::kObjectSliceableBlock : DataManager::kObjectSliceableCrushableBlock);
-  }
-  // Down through the middle of the first ten blocks.
-  for (int tag = 1; tag <= kCutBlocks; ++tag) {
-    const engine::Vec2 centre = stage.getChildByTag(tag)->getPosition();
-    stage.SliceBlock(tag, centre + engine::Vec2(3, 28), centre + engine::Vec2(-3, -28));
-  }
-  for (int k = 0; k < kEnemies; ++k) stage.createEnemy(90 + k * 85, 100, true, k % 3 == 0);
+  cutWithSeededStrokes(*PhysicsWorldScene::current());
   return scene;
 }
 
@@ -81,19 +103,21 @@ double totalStep = 0, totalFrame = 0;
 void StageFrameAgainstPhysicsStep(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    engine::Ref<engine::Scene> stepped = buildBusyStage();
+    engine::Ref<engine::Scene> stepped = buildCutStage();
     PhysicsWorldScene& bare = *PhysicsWorldScene::current();
-    engine::Ref<engine::Scene> played = buildBusyStage();
+    engine::Ref<engine::Scene> played = buildCutStage();
     PhysicsWorldScene& stage = *PhysicsWorldScene::current();
-    if (stage.sliceableBodies.size() != kShelves * kBlocksPerShelf + 2 * kCutBlocks || stage.enemyCount != kEnemies) {
-      state.SkipWithError("the busy stage was not built as planned");
+    if (stage.cutCount < kCuts || bare.cutCount != stage.cutCount) {
+      state.SkipWithError("the strokes did not cut the stage as planned");
       break;
     }
+    engine::SceneStack::shared().runWithScene(played);
+    engine::FrameLoop::shared().runFrame(false);  // the scene comes on
 
     const auto stepStart = Clock::now();
     for (int frame = 0; frame < kFrames; ++frame) bare.getPhysicsWorld().step();
     const auto frameStart = Clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) stage.update(engine::PhysicsWorld::kFrameSeconds);
+    for (int frame = 0; frame < kFrames; ++frame) engine::FrameLoop::shared().runFrame(false);
     const auto end = Clock::now();
 
     const double stepSeconds = std::chrono::duration<double>(frameStart - stepStart).count();
@@ -101,10 +125,11 @@ void StageFrameAgainstPhysicsStep(benchmark::State& state) {
     totalStep += stepSeconds;
     totalFrame += frameSeconds;
     state.SetIterationTime(frameSeconds);
-    benchmark::DoNotOptimize(stage.sliceableBodies.size());
+    state.counters["cuts"] = stage.cutCount;
+    state.counters["bodies"] = static_cast<double>(stage.sliceableBodies.size());
+    engine::SceneStack::shared().clear();
   }
   state.counters["frame/step"] = totalFrame / totalStep;
-  state.counters["frames"] = benchmark::Counter(double(kFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(StageFrameAgainstPhysicsStep)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -121,7 +146,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (totalStep > 0)
-      std::printf("stage frame (step and update) / bare physics step: %.3f\n", totalFrame / totalStep);
+      bench::reportFigure("stage frame / bare physics step, bonus stage 1 after 20 seeded cuts", totalFrame / totalStep,
+                          "ratio", bench::Goal::AtMost, 1.25);
     else
       result = 1;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The descriptions of particle files, each file read and parsed once and
-// then shared by every system made from it: a stage starts dozens of
-// systems a second from the same few files.
+// then shared, with its texture looked up once, by every system made from
+// it: a stage starts dozens of systems a second from the same few files.
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/particles/ParticleDescription.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -16,15 +17,19 @@ class ParticleDescriptionStore {
  public:
   static ParticleDescriptionStore& shared();
 
-  // Null (and the reason in *error) when the file is missing or not valid;
-  // such a file is tried again on the next load.
-  std::shared_ptr<const ParticleDescription> load(std::string_view file, std::string* error);
+  struct Loaded {
+    std::shared_ptr<const ParticleDescription> description;  // null when the file was refused
+    Ref<Texture> texture;                                     // null without one, or when missing
+  };
+  // No description (and the reason in *error) when the file is missing or
+  // not valid; such a file is tried again on the next load.
+  Loaded load(std::string_view file, std::string* error);
   // Forgets every description (the game purges caches between screens);
   // systems that hold one keep it.
   void purge() { loaded_.clear(); }
 
  private:
-  std::unordered_map<std::string, std::shared_ptr<const ParticleDescription>> loaded_;
+  std::unordered_map<std::string, Loaded> loaded_;
 };
 
 }  // namespace engine

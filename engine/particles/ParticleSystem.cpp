@@ -37,22 +37,23 @@ float ParticleSystem::Random::spread(float variance) { return variance * (unit()
 
 Ref<ParticleSystem> ParticleSystem::create(std::string_view file) {
   std::string error;
-  std::shared_ptr<const ParticleDescription> description = ParticleDescriptionStore::shared().load(file, &error);
-  if (!description) {
+  ParticleDescriptionStore::Loaded loaded = ParticleDescriptionStore::shared().load(file, &error);
+  if (!loaded.description) {
     logLine("particles %.*s: %s", static_cast<int>(file.size()), file.data(), error.c_str());
     return nullptr;
   }
-  return create(std::move(description));
+  return create(std::move(loaded.description), std::move(loaded.texture));
 }
 
 Ref<ParticleSystem> ParticleSystem::create(const ParticleDescription& description) {
-  return create(std::make_shared<const ParticleDescription>(description));
+  Ref<Texture> texture = description.texture.empty() ? nullptr : TextureStore::shared().load(description.texture);
+  return create(std::make_shared<const ParticleDescription>(description), std::move(texture));
 }
 
-Ref<ParticleSystem> ParticleSystem::create(std::shared_ptr<const ParticleDescription> description) {
+Ref<ParticleSystem> ParticleSystem::create(std::shared_ptr<const ParticleDescription> description, Ref<Texture> texture) {
   Ref<ParticleSystem> system = engine::create<ParticleSystem>();
   system->autoRemove_ = description->autoRemove;
-  if (!description->texture.empty()) system->texture_ = TextureStore::shared().load(description->texture);
+  system->texture_ = std::move(texture);
   const auto frame = static_cast<std::uint64_t>(FrameLoop::shared().frame());
   system->random_ = Random((frame << 20) ^ (nextCreationNumber() * 0x9e3779b97f4a7c15ull));
   system->particles_.reserve(static_cast<std::size_t>(description->maxParticles));

@@ -69,7 +69,7 @@ class ParticleSystem : public Node {
   void emit(const Transform2D& world);
   ParticleColor randomColor(const ParticleColor& base, const ParticleColor& variance);
 
-  static Ref<ParticleSystem> create(std::shared_ptr<const ParticleDescription> description);
+  static Ref<ParticleSystem> create(std::shared_ptr<const ParticleDescription> description, Ref<Texture> texture);
 
   std::shared_ptr<const ParticleDescription> description_;
   Ref<Texture> texture_;
