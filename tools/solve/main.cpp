@@ -7,7 +7,6 @@
 #include <string>
 
 #include "PlanSearch.h"
-#include "SheetFile.h"
 #include "StageSheetRow.h"
 #include "engine/core/Log.h"
 #include "engine/files/FileLocator.h"
@@ -66,20 +65,6 @@ bool isNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The physics tuning of the sheets, as an import stores it.
-std::map<std::string, float> physicsOf(const std::string& masterdata, std::string* error) {
-  std::map<std::string, float> physics;
-  const SheetReadResult sheet = readSheetFile(masterdata + "/sheets/physicssetting.tsv");
-  if (!sheet.sheet || sheet.sheet->rows.empty()) {
-    *error = "physicssetting.tsv: " + (sheet.sheet ? std::string("no row") : sheet.error);
-    return physics;
-  }
-  const SheetLine& row = sheet.sheet->rows.front();
-  for (std::size_t i = 0; i < sheet.sheet->columns.size(); ++i)
-    if (sheet.sheet->columns[i] != "id") physics[sheet.sheet->columns[i]] = std::strtof(row.cells[i].c_str(), nullptr);
-  return physics;
-}
-
 std::string cutsText(const std::optional<int>& cuts) { return cuts ? std::to_string(*cuts) : "not reached"; }
 
 std::string outcomeText(const solve::Outcome& outcome) {
@@ -130,7 +115,7 @@ int main(int argc, char** argv) {
   solve::SimulationSettings settings;
   settings.resourceDirectory = arguments.resources;
   settings.seed = arguments.seed;
-  settings.physics = physicsOf(arguments.masterdata, &error);
+  settings.physics = physicsTuningFromSheet(arguments.masterdata + "/sheets/physicssetting.tsv", &error);
   if (!error.empty()) {
     std::fprintf(stderr, "cleavix-solve: %s\n", error.c_str());
     return 1;
