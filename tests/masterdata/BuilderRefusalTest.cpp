@@ -25,6 +25,12 @@ class BuilderTest : public ::testing::Test {
   // The sheet that names a stage's map.
   std::string sheetOf(const std::string& map) const { return sheet(map.rfind("bonus", 0) == 0 ? "reviewstage" : "stage"); }
   std::string knownFailing() const { return sources() + "/known-failing-stages.txt"; }
+  // A map of the stage fixtures, with their tileset, beside the stage maps.
+  void addFixtureMap(const std::string& map) const {
+    const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
+    for (const std::string& file : {map, std::string("stage-tiles.tsx"), std::string("stage-tiles.png")})
+      if (!fs::exists(sources() + "/stages/" + file)) fs::copy_file(fixtures + file, sources() + "/stages/" + file);
+  }
 
   void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
     std::string text = test_support::readFile(path);
@@ -60,9 +66,7 @@ TEST_F(BuilderTest, KnownFailingStagesAreBuiltAndNamed) {
   for (const char* other : {"stage01", "stage02", "stage03", "stage05", "stage06", "stage07", "stage08", "stage09",
                             "bonus01", "bonus02", "bonus03"})
     replaceIn(sheetOf(other), std::string("../stages/") + other + ".tmx", "../stages/clean-stage.tmx");
-  const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
-  for (const char* file : {"clean-stage.tmx", "stage-tiles.tsx", "stage-tiles.png"})
-    fs::copy_file(fixtures + file, sources() + "/stages/" + file);
+  addFixtureMap("clean-stage.tmx");
   const MasterDataBuildResult result = buildMasterData(sources(), output());
   ASSERT_TRUE(result.ok) << result.error;
   ASSERT_EQ(result.notes.size(), 1u) << ::testing::PrintToString(result.notes);
@@ -128,17 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "stage.tsv", "duplicate id 2"},
         Refusal{"MapThatFailsTheCheck",
                 [](BuilderTest& t) {
-                  const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
-                  for (const char* file : {"designer-mistakes.tmx", "stage-tiles.tsx", "stage-tiles.png"})
-                    fs::copy_file(fixtures + file, t.sources() + "/stages/" + file);
+                  t.addFixtureMap("designer-mistakes.tmx");
                   t.replaceIn(t.sheet("stage"), "stage04.tmx", "designer-mistakes.tmx");
                 },
                 "designer-mistakes.tmx", "error"},
         Refusal{"KnownFailingMapThatPassesNow",
                 [](BuilderTest& t) {
-                  const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
-                  for (const char* file : {"clean-stage.tmx", "stage-tiles.tsx", "stage-tiles.png"})
-                    fs::copy_file(fixtures + file, t.sources() + "/stages/" + file);
+                  t.addFixtureMap("clean-stage.tmx");
                   t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
                   t.replaceIn(t.knownFailing(), "stages/stage04.tmx", "stages/clean-stage.tmx");
                 },
