@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -13,11 +15,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Files read once and kept while their size and modification time stay the
+// same: a document is read from memory on every later request.
+class FileContents {
+ public:
+  std::shared_ptr<const std::string> read(const fs::path& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    const auto modified = fs::last_write_time(path, error);
+    if (error) return nullptr;
+    std::lock_guard lock(mutex_);
+    Kept& kept = kept_[path];
+    if (!kept.bytes || kept.size != size || kept.modified != modified) {
+      std::ifstream in(path, std::ios::binary);
+      auto bytes = std::make_shared<std::string>(size, '\0');
+      if (!in.read(bytes->data(), static_cast<std::streamsize>(size))) return nullptr;
+      kept = {std::move(bytes), size, modified};
+    }
+    return kept.bytes;
+  }
+
+ private:
+  struct Kept {
+    std::shared_ptr<const std::string> bytes;
+    std::uintmax_t size = 0;
+    fs::file_time_type modified;
+  };
+  std::mutex mutex_;
+  std::map<fs::path, Kept> kept_;
+};
 
 const char* contentTypeOf(const fs::path& path) {
   const std::string extension = path.extension().string();
@@ -54,14 +80,15 @@ std::optional<fs::path> precompressedFor(const fs::path& file, const httplib::Re
   return packed;
 }
 
-void serveFile(const fs::path& root, const httplib::Request& request, httplib::Response& response) {
+void serveFile(const fs::path& root, FileContents& contents, const httplib::Request& request,
+               httplib::Response& response) {
   const std::optional<fs::path> file = fileFor(root, request.path);
   if (!file) {
     response.status = 404;
     return;
   }
   const std::optional<fs::path> packed = precompressedFor(*file, request);
-  std::optional<std::string> body = readWhole(packed ? *packed : *file);
+  std::shared_ptr<const std::string> body = contents.read(packed ? *packed : *file);
   if (!body) {
     response.status = 404;
     return;
@@ -70,10 +97,9 @@ void serveFile(const fs::path& root, const httplib::Request& request, httplib::R
   if (packed) response.set_header("Content-Encoding", "gzip");
   // Given as a provider of known length, the body goes out as it is: the
   // library compresses only bodies that it is handed whole.
-  auto shared = std::make_shared<std::string>(std::move(*body));
-  response.set_content_provider(shared->size(), contentTypeOf(*file),
-                                [shared](size_t offset, size_t length, httplib::DataSink& sink) {
-                                  return sink.write(shared->data() + offset, length);
+  response.set_content_provider(body->size(), contentTypeOf(*file),
+                                [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                  return sink.write(body->data() + offset, length);
                                 });
 }
 
@@ -89,8 +115,9 @@ bool StaticDocumentServer::bind(const std::string& directory, int port, std::str
     return false;
   }
   server_ = std::make_unique<httplib::Server>();
-  server_->Get(".*", [root = fs::path(directory)](const httplib::Request& request, httplib::Response& response) {
-    serveFile(root, request, response);
+  server_->Get(".*", [root = fs::path(directory), contents = std::make_shared<FileContents>()](
+                         const httplib::Request& request, httplib::Response& response) {
+    serveFile(root, *contents, request, response);
   });
   // One request per connection: the game fetches two documents, and a kept
   // connection would hold the server's stop for its whole idle time.
