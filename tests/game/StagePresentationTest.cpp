@@ -129,6 +129,24 @@ TEST_F(StagePresentation, ABlockFallingThroughTheFloorTrailsStarsAndSmokeThatCle
   ASSERT_TRUE(runUntil([&] { return particleSystemsIn(stage) == 0; }, 600)) << "each removes itself when done";
 }
 
+// The stars and smoke start when a block comes into the band above the
+// floor, not again on every frame it spends there: pieces lying in the band
+// would otherwise start two systems a frame each.
+TEST_F(StagePresentation, ABlockFallingThroughTheFloorStartsItsEffectOnce) {
+  insertStage(5, 3, fixtureText("floor-only.tmx"));
+  PhysicsWorldScene& stage = start();
+  const BodyRef block = stage.createBlock(kSquare, 4, 480, 500, DataManager::kObjectSliceableCrushableBlock);
+  int most = 0;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        most = std::max(most, particleSystemsIn(stage));
+        return !block->isInWorld();
+      },
+      600));
+  EXPECT_EQ(effectsPlayed("se_block_fall.mp3"), 1);
+  EXPECT_EQ(most, 2) << "one star and one smoke system";
+}
+
 TEST_F(StagePresentation, WithoutItsLayoutsAnEnemyStandsInAsAFaceAndCanStillBeDefeated) {
   files_test::TempDir empty;
   useResources(empty.path());
