@@ -1,6 +1,7 @@
 #include "GameHost.h"
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/host/FrameLoop.h"
+#include "engine/jni/JavaEnvironment.h"
 #include "engine/files/FileLocator.h"
 #include "engine/net/WebFetcher.h"
 #include "platform/DesktopActivity.h"
@@ -34,10 +36,16 @@ class HostedGame : public engine::Application {
   explicit HostedGame(const HostOptions& options) : options_(options) {}
 
   ~HostedGame() override {
+    if (javaStart_.valid()) javaStart_.wait();
     // Requests in flight must not outlive the server they talk to.
     engine::WebFetcher::shared().shutdown();
     server_.stop();
   }
+
+  // The Java machine takes tens of milliseconds to start: it starts on a
+  // thread of its own while the host opens its window and the first
+  // pictures load, and the launch waits for it before the first bridge call.
+  void configureSurface() override { javaStart_ = std::async(std::launch::async, startJava, javaSettings()); }
 
   bool onLaunch() override {
     startActivity();
@@ -54,14 +62,30 @@ class HostedGame : public engine::Application {
   void onEnterForeground() override { game_.onEnterForeground(); }
 
  private:
-  void startActivity() {
+  DesktopActivitySettings javaSettings() const {
     DesktopActivitySettings java;
     java.dataDirectory = engine::FileLocator::shared().writableDirectory();
     java.network = options_.network;
     java.windowWidthPixels = options_.windowWidth;
     java.windowHeightPixels = options_.windowHeight;
+    return java;
+  }
+
+  // Empty when the machine runs, else why not. The starting thread lets go
+  // of the machine when done; later calls attach their own thread.
+  static std::string startJava(DesktopActivitySettings java) {
     std::string error;
-    if (!startDesktopActivity(desktopActivityStartOptions(java), &error)) engine::logLine("java: %s", error.c_str());
+    if (startDesktopActivity(desktopActivityStartOptions(java), &error)) {
+      if (JavaVM* machine = engine::jni::javaVirtualMachine()) machine->DetachCurrentThread();
+    } else if (error.empty()) {
+      error = "the machine did not start";
+    }
+    return error;
+  }
+
+  void startActivity() {
+    if (!javaStart_.valid()) configureSurface();
+    if (const std::string error = javaStart_.get(); !error.empty()) engine::logLine("java: %s", error.c_str());
     showAdPlaceholders();
   }
 
@@ -76,6 +100,7 @@ class HostedGame : public engine::Application {
   }
 
   const HostOptions& options_;
+  std::future<std::string> javaStart_;
   StaticDocumentServer server_;
   GameApplication game_;
 };
