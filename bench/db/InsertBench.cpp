@@ -123,10 +123,7 @@ BENCHMARK(InsertParseDataAgainstRawInsert)->UseManualTime()->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::runBenchmarks(argc, argv)) return 1;
   std::error_code ignored;
   std::filesystem::remove_all(benchFolder(), ignored);
   if (totalRaw > 0)

@@ -151,10 +151,7 @@ BENCHMARK(BuiltInServerAgainstPlainStaticServer)->Arg(0)->Arg(1)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::runBenchmarks(argc, argv)) return 1;
   for (const auto& [accept, ratio] : ratios)
     bench::reportFigure(*accept.c_str() ? "built-in server / plain static server, 1000 stages, client takes gzip"
                                         : "built-in server / plain static server, 1000 stages, client takes no gzip",

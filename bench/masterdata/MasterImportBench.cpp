@@ -30,19 +30,10 @@
 #include "DeploymentSettings.h"
 #include "FileSyncCounter.h"
 #include "MasterDocuments.h"
+#include "TableObjects.h"
 #include "data/DataManager.h"
 #include "data/MasterSyncRoutes.h"
-#include "db/AdTextDAO.h"
-#include "db/GameSettingDAO.h"
-#include "db/MasterDataDAO.h"
-#include "db/MasterVersionDAO.h"
-#include "db/PhysicsSettingDAO.h"
-#include "db/ReviewStageDAO.h"
 #include "db/StageDAO.h"
-#include "db/SubVersionDAO.h"
-#include "db/UserReviewStateDAO.h"
-#include "db/UserSettingDAO.h"
-#include "db/UserStateDAO.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/files/FileLocator.h"
 #include "engine/net/WebFetcher.h"
@@ -88,18 +79,7 @@ class FreshDatabase {
     if (!::mkdtemp(pattern.data())) std::abort();
     folder_ = pattern;
     engine::FileLocator::shared().setWritableDirectory(folder_);
-    // The table store's base has no virtual destructor: each by its class.
-    delete MasterDataDAO::getInstance();
-    delete StageDAO::getInstance();
-    delete ReviewStageDAO::getInstance();
-    delete AdTextDAO::getInstance();
-    delete PhysicsSettingDAO::getInstance();
-    delete MasterVersionDAO::getInstance();
-    delete SubVersionDAO::getInstance();
-    delete UserStateDAO::getInstance();
-    delete UserReviewStateDAO::getInstance();
-    delete UserSettingDAO::getInstance();
-    delete GameSettingDAO::getInstance();
+    db_test::deleteAllTableObjects();
     delete DataManager::getInstance();
     DataManager::getInstance()->initialize();
   }
@@ -263,11 +243,8 @@ void reportFirstStarts() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   db_test::FileSyncCounter::shared();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!bench::runBenchmarks(argc, argv)) return 1;
   if (installedRatios.count(0))
     reportFigure("setMasterData / (bare parse + raw inserts), shipped document, installed", installedRatios[0],
                  "ratio", Goal::AtMost, 1.3);

@@ -124,27 +124,11 @@ TEST_F(StagePresentation, ABlockFallingThroughTheFloorTrailsStarsAndSmokeThatCle
         return !block->isInWorld();
       },
       600));
-  EXPECT_GE(most, 2) << "stars and smoke";
-  EXPECT_GT(effectsPlayed("se_block_fall.mp3"), 0);
-  ASSERT_TRUE(runUntil([&] { return particleSystemsIn(stage) == 0; }, 600)) << "each removes itself when done";
-}
-
-// The stars and smoke start when a block comes into the band above the
-// floor, not again on every frame it spends there: pieces lying in the band
-// would otherwise start two systems a frame each.
-TEST_F(StagePresentation, ABlockFallingThroughTheFloorStartsItsEffectOnce) {
-  insertStage(5, 3, fixtureText("floor-only.tmx"));
-  PhysicsWorldScene& stage = start();
-  const BodyRef block = stage.createBlock(kSquare, 4, 480, 500, DataManager::kObjectSliceableCrushableBlock);
-  int most = 0;
-  ASSERT_TRUE(runUntil(
-      [&] {
-        most = std::max(most, particleSystemsIn(stage));
-        return !block->isInWorld();
-      },
-      600));
-  EXPECT_EQ(effectsPlayed("se_block_fall.mp3"), 1);
+  // Started once as the block starts to move in the band above the floor,
+  // not again on every frame it moves there.
   EXPECT_EQ(most, 2) << "one star and one smoke system";
+  EXPECT_EQ(effectsPlayed("se_block_fall.mp3"), 1);
+  ASSERT_TRUE(runUntil([&] { return particleSystemsIn(stage) == 0; }, 600)) << "each removes itself when done";
 }
 
 TEST_F(StagePresentation, WithoutItsLayoutsAnEnemyStandsInAsAFaceAndCanStillBeDefeated) {
