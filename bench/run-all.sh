@@ -15,7 +15,7 @@ figures=$(mktemp)
 trap 'rm -f "$figures"' EXIT
 for program in $(find "$build/bench" -type f -perm -u+x -name '*bench*' | sort); do
   echo "running $(basename "$program")" >&2
-  "$program" 2>&2 | tee /dev/stderr | grep '^figure	' >>"$figures" || true
+  "$program" --benchmark_color=false 2>&2 | tee /dev/stderr | sed -n 's/^.*\(figure	\)/\1/p' >>"$figures" || true
 done
 awk -F '\t' '
   BEGIN { printf "%-72s %12s %-6s %12s  %s\n", "figure", "value", "unit", "goal", "met"; missed = 0 }
