@@ -11,22 +11,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "BenchFigure.h"
-#include "data/DataManager.h"
-#include "engine/audio/SoundPlayer.h"
+#include "StageBenchSupport.h"
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
-#include "engine/files/FileLocator.h"
 #include "engine/core/SceneStack.h"
 #include "engine/host/FrameLoop.h"
-#include "engine/render/Texture.h"
 #include "game/PhysicsWorldScene.h"
-#include "ui/SoundManager.h"
 
 namespace {
 
@@ -34,67 +26,11 @@ constexpr int kFrames = 120;
 constexpr int kCuts = 20;
 constexpr int kBonusStage = 1;
 
-std::string bonusStageMap() {
-  std::ifstream in(std::string(CLEAVIX_SOURCE_DIR) + "/masterdata/stages/bonus01.tmx", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void setUpProcess(const std::string& folder) {
-  engine::FileLocator& files = engine::FileLocator::shared();
-  files.setWritableDirectory(folder);
-  // The game's own pictures, layouts and particle files.
-  files.setResourceRoot(std::string(CLEAVIX_BINARY_DIR) + "/resources");
-  files.addSearchPath("partsImage");
-  files.addSearchPath("res");
-  engine::TextureStore::shared().setPathResolver(
-      [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });
-  engine::SoundPlayer::shared().useSilentBackend();
-  SoundManager::getInstance()->seSwitch = true;
-  SoundManager::getInstance()->bgmSwitch = false;
-  engine::Screen::shared().setWindowPixels(640, 1136);
-  engine::Screen::shared().setDesignSize({960, 1704});
-  // The gameplay alone: no display, lessons or result screens.
-  stageScreenHooks() = {};
-  DataManager& data = *DataManager::getInstance();
-  // The shipped tuning.
-  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{
-           {"enemyFriction", 0.5f}, {"enemyRestitution", 0.2f}, {"enemyDensity", 1.0f},
-           {"enemyLongitudinalMovement", 300.0f}, {"enemyCrosswiseMovement", 80.0f}, {"floorFriction", 0.8f},
-           {"floorRestitution", 0.1f}, {"blockFriction", 0.6f}, {"blockRestitution", 0.1f}, {"blockDensity", 1.0f},
-           {"worldSpeed", 1.2f}, {"cutEffect", 40.0f}})
-    data.setPhysicsParameter(name, value);
-  data.currentStage = kBonusStage;
-  data.isBonusMode = true;
-  data.isTutorialActive = false;
-  // The row of bonus stage 1 as the shipped sheet has it, with room for
-  // every stroke.
-  data.stageRowOverride = std::vector<std::string>{"1", "hard", "99", "67", "34", bonusStageMap()};
-}
-
-// Strokes from one seed: across the stage at a random height and slant,
-// until 20 of them have cut (or too many tries).
-void cutWithSeededStrokes(PhysicsWorldScene& stage) {
-  std::mt19937 random(20);
-  std::uniform_real_distribution<float> height(250, 1500), slant(-200, 200);
-  for (int tries = 0; stage.cutCount < kCuts && tries < 400; ++tries) {
-    const float y = height(random);
-    engine::Touch touch;
-    touch.location = touch.startLocation = {-20, y};
-    if (!stage.onTouchBegan(touch)) continue;
-    touch.previousLocation = touch.location;
-    touch.location = {980, y + slant(random)};
-    stage.onTouchMoved(touch);
-    stage.onTouchEnded(touch);
-  }
-}
-
 // The same cut stage every time: the random seed is fixed.
 engine::Ref<engine::Scene> buildCutStage() {
   engine::setFixedRandomSeed(11);
   engine::Ref<engine::Scene> scene = PhysicsWorldScene::createScene();
-  cutWithSeededStrokes(*PhysicsWorldScene::current());
+  stage_bench::cutWithSeededStrokes(*PhysicsWorldScene::current(), kCuts);
   return scene;
 }
 
@@ -141,7 +77,9 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     engine::LogCapture quiet;  // the stages have no row in an empty database
-    setUpProcess(folder);
+    // Bonus stage 1 as the shipped sheet has it, with room for every stroke.
+    stage_bench::setUpProcess(folder, kBonusStage, true,
+                              {"1", "hard", "99", "67", "34", stage_bench::shippedStageMap("bonus01.tmx")});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
