@@ -124,6 +124,10 @@ TEST_F(SolverTest, WhatTheSolverPlaysTheHostPlaysFrameForFrame) {
   EXPECT_EQ(number(ends[0], "stars"), report.bestOutcome.stars);
   EXPECT_EQ(number(ends[0], "stageFrame"), report.bestOutcome.endFrame);
   EXPECT_EQ(number(ends[0], "cutsUsed"), report.bestOutcome.cutsUsed);
+  const auto defeats = events(run.trace, "defeat");
+  ASSERT_EQ(static_cast<int>(defeats.size()), report.bestOutcome.defeated);
+  EXPECT_EQ(number(defeats[0], "enemy"), 0);
+  EXPECT_GT(number(defeats[0], "block"), 0) << "the blue piece that fell on it";
   // A designer's map is no stage of the player's: nothing of it is stored.
   const long long started = number(events(run.trace, "stage-start").at(0), "frame");
   for (const picojson::object& write : events(run.trace, "db-write"))
