@@ -49,9 +49,10 @@ TEST_F(SolverTest, FindsTheOneCutThatDropsBlueOnTheEnemy) {
 }
 
 TEST_F(SolverTest, ABlockThatFallsByItselfIsReportedBeforeTheFirstTouch) {
-  const std::vector<std::string> moves = solve::movesBeforeTouch(fixtureStage("falls-before-touch.tmx"));
+  const std::vector<solve::StageFact> moves = solve::movesBeforeTouch(fixtureStage("falls-before-touch.tmx"));
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_NE(moves[0].find("defeated with no touch"), std::string::npos) << moves[0];
+  EXPECT_NE(moves[0].what.find("enemy 0 defeated at stage frame"), std::string::npos) << moves[0].what;
+  EXPECT_NEAR(moves[0].at.x, 520, 30) << "where the enemy stood";
   EXPECT_TRUE(solve::movesBeforeTouch(fixtureStage("one-cut-drops-blue.tmx")).empty());
 }
 
