@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "MapCheck.h"
+#include "PlanHeader.h"
 #include "SheetFile.h"
 #include "db/AdTextDAO.h"
 #include "db/MasterDataDAO.h"
@@ -254,6 +255,7 @@ class Builder {
       if (finding.severity == MapFinding::Severity::Error) errors.push_back(describeFinding(finding));
       else notes_.push_back(name + ": " + describeFinding(finding));
     }
+    if (std::optional<std::string> problem = planProblem(file)) errors.push_back(*problem);
     if (known == knownFailing_.end()) {
       if (!errors.empty()) return Refusal{name, errors.front()};
       return std::nullopt;
@@ -265,6 +267,25 @@ class Builder {
       notes_.push_back("known failing: " + listed + ", " + std::to_string(errors.size()) +
                        " error(s): " + known->second.reason);
     known->second.used = true;
+    return std::nullopt;
+  }
+
+  // A stage ships with the solver's plan beside its map (stageNN.plan):
+  // three stars, and not by luck. The replay tests prove that it plays so.
+  static std::optional<std::string> planProblem(const fs::path& map) {
+    fs::path planFile = map;
+    planFile.replace_extension(".plan");
+    std::ifstream in(planFile, std::ios::binary);
+    if (!in) return "no plan beside the map (" + planFile.filename().string() + "): run cleavix-solve with --plan";
+    std::string first;
+    std::getline(in, first);
+    const std::optional<PlanHeader> header = parsePlanHeader(first);
+    if (!header) return planFile.filename().string() + ": the first line is not the solver's";
+    if (header->stars < 3)
+      return planFile.filename().string() + ": the plan reaches " + std::to_string(header->stars) + " stars, not 3";
+    if (header->robustness < kLuckBelowPercent)
+      return planFile.filename().string() + ": the plan is luck (robustness " + std::to_string(header->robustness) +
+             "%, below " + std::to_string(kLuckBelowPercent) + "%)";
     return std::nullopt;
   }
 

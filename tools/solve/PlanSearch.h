@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PlanHeader.h"
 #include "StageSimulation.h"
 
 namespace solve {
@@ -17,6 +18,8 @@ struct SearchSettings {
   int candidatesPerState = 80;
   int sampledPlans = 96;
   int variants = 40;
+  // Best plans of each round kept for the final choice.
+  int finalistsPerRound = 4;
   unsigned seed = 1;
 };
 
@@ -37,7 +40,6 @@ struct StageReport {
   int plansTried = 0;
 };
 
-inline constexpr double kLuckBelow = 0.5;
 
 StageReport searchStage(const DirectStage& stage, const SearchSettings& settings);
 

@@ -6,10 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "PlanHeader.h"
 #include "PlanSearch.h"
-#include "SheetFile.h"
 #include "StageSheetRow.h"
 #include "engine/core/Log.h"
+#include "engine/files/FileLocator.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ const char* kUsage =
     "  --plan FILE        write the best plan there as a host script\n"
     "  --seed N           the game's random seed (default 1)\n"
     "  --level L --cut-limit N --star-rates R2,R1   a map's row (easy, 3, 67,34)\n"
-    "  --quick            a smaller search (fewer candidates, samples and variants)\n";
+    "  --quick            a smaller search (fewer candidates, samples and variants)\n"
+    "  --replay PLAN      play that plan instead of searching, and print its outcome\n";
 
 struct Arguments {
   std::string target;
@@ -28,6 +30,7 @@ struct Arguments {
   std::string masterdata = CLEAVIX_SOURCE_DIR "/masterdata";
   std::string resources = CLEAVIX_DEFAULT_RESOURCE_DIR;
   std::string planFile;
+  std::string replayFile;
   long seed = 1;
   bool quick = false;
   StageRowValues values;
@@ -47,6 +50,7 @@ bool parse(int argc, char** argv, Arguments& out) {
     else if (flag == "--masterdata") { if (!next(out.masterdata)) return false; }
     else if (flag == "--resources") { if (!next(out.resources)) return false; }
     else if (flag == "--plan") { if (!next(out.planFile)) return false; }
+    else if (flag == "--replay") { if (!next(out.replayFile)) return false; }
     else if (flag == "--level") { if (!next(out.values.level)) return false; }
     else if (flag == "--seed") { if (!next(text)) return false; out.seed = std::atol(text.c_str()); }
     else if (flag == "--cut-limit") { if (!next(text)) return false; out.values.cutLimit = std::atoi(text.c_str()); }
@@ -62,21 +66,28 @@ bool isNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The physics tuning of the sheets, as an import stores it.
-std::map<std::string, float> physicsOf(const std::string& masterdata, std::string* error) {
-  std::map<std::string, float> physics;
-  const SheetReadResult sheet = readSheetFile(masterdata + "/sheets/physicssetting.tsv");
-  if (!sheet.sheet || sheet.sheet->rows.empty()) {
-    *error = "physicssetting.tsv: " + (sheet.sheet ? std::string("no row") : sheet.error);
-    return physics;
-  }
-  const SheetLine& row = sheet.sheet->rows.front();
-  for (std::size_t i = 0; i < sheet.sheet->columns.size(); ++i)
-    if (sheet.sheet->columns[i] != "id") physics[sheet.sheet->columns[i]] = std::strtof(row.cells[i].c_str(), nullptr);
-  return physics;
+std::string cutsText(const std::optional<int>& cuts) { return cuts ? std::to_string(*cuts) : "not reached"; }
+
+std::string outcomeText(const solve::Outcome& outcome) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%d stars, %d of %d defeated, %d cuts, %s at stage frame %lld", outcome.stars,
+                outcome.defeated, outcome.enemies, outcome.cutsUsed, outcome.ended ? "result" : "no result",
+                static_cast<long long>(outcome.endFrame));
+  return text;
 }
 
-std::string cutsText(const std::optional<int>& cuts) { return cuts ? std::to_string(*cuts) : "not reached"; }
+int replay(const DirectStage& stage, const std::string& planFile) {
+  const std::optional<std::string> text = engine::readWholeFile(planFile);
+  std::string error = "cannot be read";
+  std::optional<solve::Plan> plan = text ? solve::planFromScript(*text, &error) : std::nullopt;
+  if (!plan) {
+    std::fprintf(stderr, "cleavix-solve: %s: %s\n", planFile.c_str(), error.c_str());
+    return 1;
+  }
+  const solve::Outcome outcome = solve::StageSimulation::play(stage, *plan, false);
+  std::printf("%s\n", outcomeText(outcome).c_str());
+  return outcome.ended ? 0 : 1;
+}
 
 }  // namespace
 
@@ -105,7 +116,7 @@ int main(int argc, char** argv) {
   solve::SimulationSettings settings;
   settings.resourceDirectory = arguments.resources;
   settings.seed = arguments.seed;
-  settings.physics = physicsOf(arguments.masterdata, &error);
+  settings.physics = physicsTuningFromSheet(arguments.masterdata + "/sheets/physicssetting.tsv", &error);
   if (!error.empty()) {
     std::fprintf(stderr, "cleavix-solve: %s\n", error.c_str());
     return 1;
@@ -113,6 +124,8 @@ int main(int argc, char** argv) {
   // Without a graphics device every picture logs that it can't load: noise here.
   engine::LogCapture quiet;
   solve::prepareSimulation(settings);
+
+  if (!arguments.replayFile.empty()) return replay(stage, arguments.replayFile);
 
   solve::SearchSettings search;
   search.seed = static_cast<unsigned>(arguments.seed);
@@ -138,7 +151,7 @@ int main(int argc, char** argv) {
                 report.bestOutcome.cutsUsed, static_cast<long long>(report.bestOutcome.endFrame),
                 report.bestOutcome.ended ? "" : " (no result: the stage stays open)");
     std::printf("robustness: %.0f%% of %d variants reach the same stars%s\n", report.robustness * 100, search.variants,
-                report.robustness < solve::kLuckBelow ? " (luck)" : "");
+                report.robustness * 100 < kLuckBelowPercent ? " (luck)" : "");
   } else {
     std::printf("best plan: none found\n");
   }
@@ -147,12 +160,16 @@ int main(int argc, char** argv) {
   std::printf("%d plans played\n", report.plansTried);
   if (!report.best) return 1;
 
-  std::string plan = "# cleavix-solve " + name + ": " + std::to_string(report.bestOutcome.stars) + " stars, " +
-                     std::to_string(report.bestOutcome.defeated) + " of " + std::to_string(report.bestOutcome.enemies) +
-                     " defeated, " + std::to_string(report.bestOutcome.cutsUsed) + " cuts, result at stage frame " +
-                     std::to_string(report.bestOutcome.endFrame) + ", robustness " +
-                     std::to_string(static_cast<int>(report.robustness * 100 + 0.5)) + "%, seed " +
-                     std::to_string(arguments.seed) + "\n" + solve::planScript(*report.best);
+  PlanHeader header;
+  header.stageName = name;
+  header.stars = report.bestOutcome.stars;
+  header.defeated = report.bestOutcome.defeated;
+  header.enemies = report.bestOutcome.enemies;
+  header.cuts = report.bestOutcome.cutsUsed;
+  header.resultFrame = report.bestOutcome.endFrame;
+  header.robustness = static_cast<int>(report.robustness * 100 + 0.5);
+  header.seed = arguments.seed;
+  const std::string plan = formatPlanHeader(header) + solve::planScript(*report.best);
   std::printf("\n%s", plan.c_str());
   if (!arguments.planFile.empty()) {
     std::ofstream out(arguments.planFile, std::ios::binary);
