@@ -1,7 +1,9 @@
 #pragma once
 // A designer's check of a stage map: runs the stage reader over it and
-// reports, with the place in the map, what would make a block, an enemy or
-// a gondola go missing or misbehave in the game.
+// reports, with the place in the map and the numbers compared, what would
+// make a block, an enemy or a gondola go missing or misbehave in the game,
+// what the game builds differently from what the editor shows, and what
+// the bottom banner or the stage display would cover.
 
 #include <array>
 #include <string>
