@@ -26,6 +26,8 @@ constexpr std::int64_t kSampleGap = 90;
 constexpr float kRubbleSize = 14;
 constexpr std::int64_t kRubbleFrames = 360;
 constexpr float kRubbleThrows[] = {15, 60};
+// First cuts tried for reaching enemies, spread over all the candidates.
+constexpr std::size_t kReachCuts = 60;
 // Slower than this, in units per second, a block is at rest.
 constexpr float kStillSpeed = 2;
 
@@ -301,7 +303,7 @@ std::vector<StageFact> unreachableEnemies(const DirectStage& stage) {
     for (const auto& enemy : simulation.layer().enemies) where.push_back(enemy->getPosition());
   }
   // Reached by rubble, or by any one cut at the start.
-  const std::vector<Candidate> cuts = strokeCandidates(blocksAt(stage, Plan{}, entry), PlayArea{});
+  const std::vector<Candidate> cuts = spread(strokeCandidates(blocksAt(stage, Plan{}, entry), PlayArea{}), kReachCuts);
   const int jobs = static_cast<int>(std::size(kRubbleThrows) + cuts.size());
   const int workers = workerCount();
   const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {

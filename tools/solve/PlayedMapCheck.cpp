@@ -39,7 +39,8 @@ std::vector<MapFinding> checkStageInPlay(const std::string& mapPath, const Playe
   std::vector<MapFinding> findings;
   for (const solve::StageFact& fact : solve::movesBeforeTouch(stage))
     findings.push_back(finding(MapFinding::Severity::Error, fact));
-  for (const solve::StageFact& fact : solve::unreachableEnemies(stage))
-    findings.push_back(finding(MapFinding::Severity::Warning, fact));
+  if (settings.lookForUnreachable)
+    for (const solve::StageFact& fact : solve::unreachableEnemies(stage))
+      findings.push_back(finding(MapFinding::Severity::Warning, fact));
   return findings;
 }
