@@ -176,7 +176,7 @@ void PhysicsWorldScene::createEvent() {
   touchListener_->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
   touchListener_->onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
   touchListener_->onEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
-  touchListener_->onCancelled = [this](const engine::Touch& touch) { onTouchEnded(touch); };
+  touchListener_->onCancelled = [this](const engine::Touch& touch) { onTouchCancelled(touch); };
   engine::TouchDispatcher::shared().addListener(touchListener_, this);
 }
 

@@ -59,6 +59,8 @@ class PhysicsWorldScene : public engine::Layer {
   bool onTouchBegan(const engine::Touch& touch);
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded(const engine::Touch& touch);
+  // A scene change took the finger away: the stroke ends and cuts nothing.
+  void onTouchCancelled(const engine::Touch& touch);
 
   engine::PhysicsWorld& getPhysicsWorld() { return *world_; }
   void switchPause(bool pause);

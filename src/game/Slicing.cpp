@@ -70,6 +70,11 @@ void PhysicsWorldScene::onTouchEnded(const engine::Touch& touch) {
   fadeMarker(endMarker);
 }
 
+void PhysicsWorldScene::onTouchCancelled(const engine::Touch&) {
+  cutLine->clear();
+  fadeMarker(startMarker);
+}
+
 PhysicsWorldScene::NodeRef PhysicsWorldScene::makeMarker(Point location) {
   NodeRef marker = engine::Sprite::create("line_point.png");
   if (!marker) {

@@ -111,6 +111,35 @@ TEST_F(StageScreensFixture, TheMenuPushesThePauseMenuAndBackResumesTheSameStage)
   EXPECT_EQ(stage.getChildByName("shareText"), nullptr) << "no second banner";
 }
 
+TEST_F(StageScreensFixture, AStrokeUnderwayWhenThePauseMenuOpensCutsNothing) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  frames(40);
+  const std::size_t blocks = stage.sliceableBodies.size();
+  auto& touches = engine::TouchDispatcher::shared();
+  // On the line from the block through the corner (0, 0), where a cancelled
+  // touch, which has no place of its own, would end as a lift.
+  ASSERT_EQ(blocks, 1u);
+  const Vec2 centre = stage.sliceableBodies[0]->position();
+  const Vec2 from = centre * 1.6f, to = centre * 0.4f;
+  touches.dispatch(engine::TouchPhase::Began, {1, from, from, from});
+  touches.dispatch(engine::TouchPhase::Moved, {1, to, from, from});
+  StageDisplay::of(stage)->openPauseMenu();
+  frames(1);  // the menu comes in and the touch is cancelled
+  touches.dispatch(engine::TouchPhase::Ended, {1, to, to, from});
+  frames(20);
+  EXPECT_EQ(stage.cutCount, 0);
+  EXPECT_EQ(stage.sliceableBodies.size(), blocks);
+  EXPECT_EQ(effectsPlayed("se_slash.mp3"), 0);
+
+  // Back on the stage, the same stroke cuts.
+  tap(dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene())->playButton);
+  frames(3);
+  touches.dispatch(engine::TouchPhase::Began, {1, from, from, from});
+  touches.dispatch(engine::TouchPhase::Moved, {1, to, from, from});
+  touches.dispatch(engine::TouchPhase::Ended, {1, to, to, from});
+  EXPECT_EQ(stage.cutCount, 1);
+}
+
 TEST_F(StageScreensFixture, RetryFromTheMenuStartsTheStageAfreshWithItsBanner) {
   PhysicsWorldScene& first = startStage(5, 3);
   frames(40);
