@@ -1,4 +1,6 @@
 // The stage display, the end of a stage and the pause menu on a real stage.
+#include <cstring>
+
 #include "StageScreensFixture.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
@@ -42,6 +44,45 @@ TEST_F(StageScreensFixture, AnEmptyAdTableOnATallScreenMeansNoBand) {
   tap(StageDisplay::of(stage)->menuButton);
   frames(20);
   EXPECT_EQ(data().currentTextAd.text, "kept");
+  // Nor has the pause menu a band.
+  auto* menu = dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(find(menu, "textAdLabel"), nullptr);
+}
+
+TEST_F(StageScreensFixture, ThePauseMenuShowsTheBackgroundAsItWasWhenTheMenuOpened) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  ASSERT_NE(stage.backgroundTimeline, nullptr);
+  const auto menuFrame = [&](int wait) {
+    frames(wait);
+    tap(StageDisplay::of(stage)->menuButton);
+    frames(20);
+    auto* menu = dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene());
+    EXPECT_NE(menu, nullptr);
+    const int shown = data().pauseBackgroundFrame;
+    SDL_Surface* picture = shoot("pause-menu-at-" + std::to_string(shown) + ".png");
+    if (menu) tap(menu->playButton);
+    frames(3);
+    return std::pair{shown, picture};
+  };
+  const auto [first, firstPicture] = menuFrame(40);
+  const int playing = stage.backgroundTimeline->getCurrentFrame();
+  const auto [later, laterPicture] = menuFrame(150);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(later, first);
+  EXPECT_LE(later, playing + 150 + 20);
+  ASSERT_TRUE(firstPicture && laterPicture);
+  int differing = 0;
+  for (int y = 0; y < firstPicture->h; y += 4)
+    for (int x = 0; x < firstPicture->w; x += 4) {
+      const auto at = [x, y](SDL_Surface* surface) {
+        return static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+      };
+      differing += std::memcmp(at(firstPicture), at(laterPicture), 3) != 0;
+    }
+  EXPECT_GT(differing, 50) << "the two menus show different moments of the background";
+  SDL_FreeSurface(firstPicture);
+  SDL_FreeSurface(laterPicture);
 }
 
 TEST_F(StageScreensFixture, TheWeakFlagBandShowsTheGamesOwnLine) {
