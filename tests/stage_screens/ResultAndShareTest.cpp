@@ -50,6 +50,21 @@ TEST_F(ResultScreen, AFailureShowsThePromotionWallButtonAndNoNext) {
   EXPECT_EQ(effectsPlayed("se_gameover.mp3"), 1);
 }
 
+TEST_F(ResultScreen, ATapOnThePromotionWallButtonOpensTheWallOnce) {
+  files_test::TempDir directory;
+  const std::string traceFile = directory / "trace.jsonl";
+  ASSERT_TRUE(engine::openTraceFile(traceFile));
+  ResultLayer& layer = endStage(0);
+  frames(60);
+  tap(button(layer, "button_game_20"));
+  frames(2);
+  engine::closeTraceFile();
+  const std::string trace = engine::readWholeFile(traceFile).value_or("");
+  const auto first = trace.find("showKabeAd");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(trace.find("showKabeAd", first + 1), std::string::npos) << "opened twice";
+}
+
 TEST_F(ResultScreen, TwoQuickTapsOnRetryStartOneSceneChange) {
   ResultLayer& layer = endStage(1);
   const int before = sceneChanges;
