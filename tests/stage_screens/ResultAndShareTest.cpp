@@ -131,6 +131,21 @@ TEST_F(ResultScreen, CancelDisablesBothButtonsSoSendPostsNothing) {
   EXPECT_FALSE(alert->getCsb()->isVisible());
 }
 
+TEST_F(ResultScreen, TheDialogsButtonSoundShipsAndIsHeard) {
+  ResultLayer& layer = endStage(2);
+  tap(button(layer, "button_twitter"));
+  PopupShareAlert* alert = layer.shareAlert.get();
+  ASSERT_NE(alert, nullptr);
+  frames(30);
+  tap(alert->cancelButton());
+  const auto& calls = sound->calls();
+  const auto played = std::find_if(calls.begin(), calls.end(), [](const engine::SoundCall& call) {
+    return call.operation == "playEffect" && call.path == "sound/se/common_btn";
+  });
+  ASSERT_NE(played, calls.end());
+  EXPECT_NE(played->id, 0u) << "the file ships, so it plays";
+}
+
 TEST_F(ResultScreen, SendPostsOnceAndDisablesBoth) {
   files_test::TempDir directory;
   const std::string traceFile = directory / "trace.jsonl";
