@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "HostOptions.h"
 #include "InputScript.h"
 
@@ -79,6 +81,15 @@ TEST(HostOptionsTest, CommandLineTable) {
   EXPECT_EQ(options.windowWidth, 768);
   EXPECT_EQ(options.windowHeight, 1024);
   EXPECT_EQ(options.seed, 7);
+}
+
+// The writable directory is read back as a file name by the game (the share
+// snapshot), and a relative one would then be taken as a resource name.
+TEST(HostOptionsTest, ARelativeDataDirectoryIsMadeAbsolute) {
+  const HostOptions options = parseHostOptions({"--data-dir", "some/data"}).options;
+  EXPECT_TRUE(std::filesystem::path(options.dataDirectory).is_absolute()) << options.dataDirectory;
+  EXPECT_EQ(options.dataDirectory, (std::filesystem::current_path() / "some/data").string());
+  EXPECT_EQ(parseHostOptions({"--data-dir", "/abs/data"}).options.dataDirectory, "/abs/data");
 }
 
 }  // namespace
