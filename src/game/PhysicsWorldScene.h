@@ -220,6 +220,7 @@ class PhysicsWorldScene : public engine::Layer {
 
   // Slicing.
   NodeRef makeMarker(Point location);
+  void showMissedStroke();
   void fadeMarker(const NodeRef& marker);
   engine::Ref<engine::Sprite> makeBlockPicture(bool crushable, bool small);
   NodeRef makeBlockNode(const std::vector<Point>& corners, engine::Ref<engine::Sprite> picture);
