@@ -65,6 +65,30 @@ TEST_F(ResultScreen, ATapOnThePromotionWallButtonOpensTheWallOnce) {
   EXPECT_EQ(trace.find("showKabeAd", first + 1), std::string::npos) << "opened twice";
 }
 
+// The dark veil keeps its full strength once the result has come in, so the
+// stage under it does not look as if it could be played on.
+struct VeilCase {
+  const char* name;
+  int clearLevel;
+};
+void PrintTo(const VeilCase& c, std::ostream* out) { *out << c.name; }
+
+class ResultVeil : public ResultScreen, public ::testing::WithParamInterface<VeilCase> {};
+
+TEST_P(ResultVeil, HoldsItsFullStrengthOnceTheResultIsIn) {
+  ResultLayer& layer = endStage(GetParam().clearLevel);
+  engine::Node* veil = layer.rootNode->getChildByName("veil");
+  ASSERT_NE(veil, nullptr);
+  frames(25);
+  EXPECT_EQ(veil->getOpacity(), 255) << "just in";
+  frames(120);
+  EXPECT_EQ(veil->getOpacity(), 255) << "when its opening has played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ResultVeil,
+                         ::testing::Values(VeilCase{"Cleared", 2}, VeilCase{"Failed", 0}),
+                         [](const ::testing::TestParamInfo<VeilCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ResultScreen, TwoQuickTapsOnRetryStartOneSceneChange) {
   ResultLayer& layer = endStage(1);
   const int before = sceneChanges;
