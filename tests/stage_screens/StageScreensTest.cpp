@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "StageScreensFixture.h"
+#include "db/AdTextDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
 #include "engine/ui/Text.h"
@@ -101,6 +102,41 @@ TEST_F(StageScreensFixture, TheDisplayEndsWhereThePlayAreaSaysItDoes) {
     EXPECT_FLOAT_EQ(bar->convertToWorldSpace({0, bar->getContentSize().height}).y, play_area::displayTop(height))
         << height;
   }
+}
+
+TEST_F(StageScreensFixture, OnATallScreenTheSnapshotsBannerLeavesTheAdBandClear) {
+  engine::Screen::shared().setDesignSize({960, 1800});
+  AdTextDAO::getInstance()->rows = {{"1", "ad line", "https://example.invalid/", "https://example.invalid/"}};
+  ASSERT_EQ(AdTextDAO::getInstance()->insertParseData(), 0);
+  const std::string directory = std::string(CLEAVIX_BINARY_DIR) + "/test-output";
+  std::filesystem::create_directories(directory);
+  const auto snapshot = [&](const std::string& banner, bool first) {
+    data().imageInsertStr = banner;
+    PhysicsWorldScene& stage = first ? startStage() : start();
+    EXPECT_FALSE(stage.getChildByName("textAdPanel") == nullptr) << "the band is there";
+    const std::string path = directory + "/snapshot-" + (banner.empty() ? "plain" : "banner") + ".png";
+    EXPECT_TRUE(stage.screenshotTexture && stage.screenshotTexture->savePng(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* picture = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    return picture;
+  };
+  SDL_Surface* plain = snapshot("", true);
+  SDL_Surface* withBanner = snapshot("STAGE BANNER", false);
+  ASSERT_TRUE(plain && withBanner);
+  ASSERT_EQ(plain->h, withBanner->h);
+  const int bandRows = plain->h * 150 / 1800;
+  int inBand = 0, elsewhere = 0;
+  for (int y = 0; y < plain->h; ++y)
+    for (int x = 0; x < plain->w; x += 2) {
+      const auto* a = static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch + x * 4;
+      const auto* b = static_cast<const std::uint8_t*>(withBanner->pixels) + y * withBanner->pitch + x * 4;
+      if (std::memcmp(a, b, 3) != 0) (y < bandRows ? inBand : elsewhere) += 1;
+    }
+  EXPECT_GT(elsewhere, 100) << "the banner is in the snapshot";
+  EXPECT_EQ(inBand, 0) << "the banner lies over the advertisement band";
+  SDL_FreeSurface(plain);
+  SDL_FreeSurface(withBanner);
 }
 
 TEST_F(StageScreensFixture, TheWeakFlagBandShowsTheGamesOwnLine) {
