@@ -137,6 +137,7 @@ void DataManager::setVariousMessage() {
       setPhysicsParameter(kPhysicsParameterNames[i], static_cast<float>(cell::leadingDouble(physics[i + 1])));
   }
 
+  releaseTutorialStagesMissedAtLoad();
   if (SQLiteDAO::Row user = completeRow(UserSettingDAO::getInstance(), 1); !user.empty()) {
     lastPlayedStage = leadingInt(user[1]);
     isTutorialNeeded = leadingInt(user[2]) != 1;
@@ -168,6 +169,17 @@ void DataManager::setVariousMessage() {
 
   auto first = areaClearCount.find(1);
   isFirstAreaCleared = first != areaClearCount.end() && first->second > 5;
+}
+
+void DataManager::releaseTutorialStagesMissedAtLoad() {
+  UserStateDAO* userState = UserStateDAO::getInstance();
+  auto cleared = [&](int stage) { return leadingInt(userState->getOneDataById(stage, "cleared")) == 1; };
+  if (cleared(1)) userState->updateData("playable = 1", "id = 2 AND playable = 0");
+  if (cleared(2)) userState->updateData("playable = 1", "id = 3 AND playable = 0");
+  if (cleared(3)) {
+    UserSettingDAO::getInstance()->updateData("isTutorialFinished = 1", "id = 1 AND isTutorialFinished = 0");
+    userState->updateData("playable = 1", "id BETWEEN 4 AND 9 AND playable = 0");
+  }
 }
 
 void DataManager::releaseAreasMissedAtLoad() {

@@ -91,7 +91,7 @@ class DataManager {
   // objects, learns whether a usable database exists, sets the built-in texts.
   void initialize();
   // When the title scene is built: loads texts, switches, physics tuning and
-  // progress from the database, and repairs missed area releases.
+  // progress from the database, and repairs missed tutorial and area releases.
   void setVariousMessage();
 
   // The five master tables: each dropped and created empty. Return the last
@@ -159,6 +159,9 @@ class DataManager {
   // The database counts as existing only when its version rows are all
   // there: "masterversion" row 1 and "subversion" rows 1 to 5.
   bool hasCompleteVersionRows();
+  // A clear of stage 1, 2 or 3 implies the tutorial's release for it; an
+  // earlier version killed between the two left the next stage locked.
+  void releaseTutorialStagesMissedAtLoad();
   void releaseAreasMissedAtLoad();
 
   static DataManager* m_mySingleton;
