@@ -99,6 +99,13 @@ class DataManager {
   static int createTable();
   static int dropTable();
 
+  // A start without a usable database: the master and version tables made
+  // anew and empty, the player's tables only where they are missing.
+  void createTablesForStart();
+  // Such a start without an answer: drops what createTablesForStart made,
+  // never a player's table that was there before.
+  void dropTablesOfStart();
+
   // "1.2.3" → 123 from the characters at positions 0, 2 and 4; a missing
   // character reads as 0. Only single-digit components are meaningful.
   int appVersionStrToIntger(std::string name);
@@ -163,6 +170,8 @@ class DataManager {
   // earlier version killed between the two left the next stage locked.
   void releaseTutorialStagesMissedAtLoad();
   void releaseAreasMissedAtLoad();
+
+  std::vector<SQLiteDAO*> playerTablesMadeAtStart;
 
   static DataManager* m_mySingleton;
 };

@@ -70,20 +70,15 @@ bool isMasterTable(const std::string& name) {
   return false;
 }
 
-std::vector<SQLiteDAO*> playerAndVersionTables() {
-  return {MasterVersionDAO::getInstance(),   SubVersionDAO::getInstance(),   UserStateDAO::getInstance(),
-          UserReviewStateDAO::getInstance(), UserSettingDAO::getInstance(), GameSettingDAO::getInstance()};
-}
-
 // No usable response: play on with the stored data, or, with nothing
-// stored, leave no half-made database behind and end.
+// usable stored, leave no half-made database behind (but the player's
+// tables that were there) and end.
 void failWithoutResponse(DataManager& data) {
   if (data.dbExists) {
     go(routes().replaceWithTitle);
     return;
   }
-  DataManager::dropTable();
-  for (SQLiteDAO* table : playerAndVersionTables()) table->dropTable();
+  data.dropTablesOfStart();
   if (routes().exitProcess) routes().exitProcess(1);
 }
 

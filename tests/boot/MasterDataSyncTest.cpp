@@ -2,6 +2,7 @@
 // database, fed with documents in memory; the routes record where each
 // handler would go next.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ class MasterDataSyncTest : public data_test::DataManagerTest {
     delete DataManager::getInstance();
     data().initialize();
     data().appVersion = data().appVersionStrToIntger("1.0.0");
-    if (!data().dbExists) createAllTables();
+    if (!data().dbExists) data().createTablesForStart();
   }
 
   void firstStart(int stages = 9) {
@@ -261,6 +262,56 @@ TEST_F(MasterDataSyncTest, AForcedUpdateWinsAndResetsTheReviewFlag) {
   data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
   EXPECT_EQ(routes, std::vector<std::string>{"update"});
   EXPECT_EQ(UserSettingDAO::getInstance()->getOneDataById(1, "isReviewDone"), "0");
+}
+
+// A first start that leaves the version rows incomplete makes the next
+// start a first start again; the progress played in between must survive
+// it, also when that start gets no answer at all.
+TEST_F(MasterDataSyncTest, ProgressBesideIncompleteVersionRowsSurvivesTheNextStarts) {
+  VersionOptions three;
+  three.subVersions = {1, 1, 1};
+  std::string missingCell = versionDocument();
+  const std::string lastVersion = R"(,"version":1.000000})";
+  ASSERT_NE(missingCell.rfind(lastVersion), std::string::npos);
+  missingCell.replace(missingCell.rfind(lastVersion), lastVersion.size(), "}");
+  const std::pair<const char*, std::string> firstBodies[] = {
+      {"an empty body", ""},
+      {"an unparseable body", R"({"VERSION_SHEET":{"subversion":[)"},
+      {"a body after a byte-order mark", "\xEF\xBB\xBF" + versionDocument()},
+      {"three sub-version rows", versionDocument(three)},
+      {"a sub-version row without its version", missingCell},
+  };
+  for (const auto& [what, body] : firstBodies) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(dbPath());
+    launch();
+    data().confirmMasterVersion(nullptr, ok(body));
+    data().setMasterData(nullptr, ok(masterDocument()));
+    ASSERT_EQ(UserStateDAO::getInstance()->countAllData(), 9);
+    // Stage 1 played to three stars.
+    ASSERT_EQ(UserStateDAO::getInstance()->updateData("cleared = 1, highScore = 3", "id = 1"), 0);
+    ASSERT_EQ(UserStateDAO::getInstance()->updateData("playable = 1", "id = 2"), 0);
+    ASSERT_EQ(UserSettingDAO::getInstance()->updateData("isReviewDone = 1", "id = 1"), 0);
+    const auto progress = UserStateDAO::getInstance()->getAllDBData();
+    const auto settings = UserSettingDAO::getInstance()->getAllDBData();
+
+    launch();
+    ASSERT_FALSE(data().dbExists);
+    routes.clear();
+    data().confirmMasterVersion(nullptr, failed(0));
+    EXPECT_EQ(routes, std::vector<std::string>{"exit 1"});
+    EXPECT_EQ(UserStateDAO::getInstance()->getAllDBData(), progress) << "after a start without an answer";
+
+    launch();
+    data().confirmMasterVersion(nullptr, ok(versionDocument()));
+    data().setMasterData(nullptr, ok(masterDocument()));
+    EXPECT_EQ(UserStateDAO::getInstance()->getAllDBData(), progress);
+    EXPECT_EQ(UserSettingDAO::getInstance()->getAllDBData(), settings);
+    EXPECT_EQ(UserReviewStateDAO::getInstance()->countAllData(), 3);
+    launch();
+    EXPECT_TRUE(data().dbExists) << "the version rows complete again";
+    routes.clear();
+  }
 }
 
 TEST_F(MasterDataSyncTest, NoResponseWithoutADatabaseDropsEveryTableAndEndsWithStatusOne) {
