@@ -8,6 +8,7 @@
 #include "DeploymentSettings.h"
 #include "db/CellText.h"
 #include "db/TableTransaction.h"
+#include "engine/core/Trace.h"
 #include "engine/files/FileLocator.h"
 
 namespace {
@@ -148,7 +149,9 @@ int SQLiteDAO::insertData(const std::string& columns, const std::string& values)
   if (rc == SQLITE_OK)
     rc = execute(connection,
                  format("INSERT INTO %s( %s ) VALUES( %s )", tableName.c_str(), columns.c_str(), values.c_str()));
-  return release(connection, rc);
+  release(connection, rc);
+  engine::trace("db-write", {{"table", tableName}, {"row", values}, {"columns", columns}, {"result", rc}});
+  return rc;
 }
 
 int SQLiteDAO::updateData(const std::string& assignments, const std::string& condition) {
@@ -157,7 +160,9 @@ int SQLiteDAO::updateData(const std::string& assignments, const std::string& con
   if (rc == SQLITE_OK)
     rc = execute(connection,
                  format("UPDATE %s  SET %s WHERE %s", tableName.c_str(), assignments.c_str(), condition.c_str()));
-  return release(connection, rc);
+  release(connection, rc);
+  engine::trace("db-write", {{"table", tableName}, {"row", condition}, {"columns", assignments}, {"result", rc}});
+  return rc;
 }
 
 namespace {

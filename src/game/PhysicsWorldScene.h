@@ -233,8 +233,8 @@ class PhysicsWorldScene : public engine::Layer {
 
   // Rules.
   void queueContactAction(stage::ContactAction action, engine::PhysicsBody& a, engine::PhysicsBody& b);
-  void defeatEnemy(int k, bool unMovable);
-  void stunEnemy(int k, bool moving);
+  void defeatEnemy(int k, bool unMovable, int blockTag);
+  void stunEnemy(int k, bool moving, int blockTag);
   int enemyIndexOf(const engine::PhysicsBody& body) const;
   void landingSound(engine::PhysicsBody& block);
   void checkEndOfPlay();
@@ -244,6 +244,14 @@ class PhysicsWorldScene : public engine::Layer {
   void showResultOnce();
   void recordResult();
 
+  // Game facts for the trace (StageFacts.cpp), each stamped with the frame
+  // counted from the stage's start, which is where a stage's plan counts.
+  std::int64_t stageFrame() const;
+  void traceStageStart() const;
+  void traceStroke() const;
+  void traceEnemyFact(const char* event, int k, int blockTag) const;
+  void traceStageEnd() const;
+
   std::unique_ptr<engine::PhysicsWorld> world_;
   engine::Ref<engine::TouchListener> touchListener_;
   StageRandom random_;
@@ -251,4 +259,13 @@ class PhysicsWorldScene : public engine::Layer {
   std::vector<bool> enemyDefeated_;
   bool stagePaused_ = false;
   bool updateRunning_ = false;
+  std::int64_t startFrame_ = 0;
+  // What the last stroke did to the blocks it met.
+  struct StrokeTally {
+    int blocksCut = 0;
+    int endsInside = 0;  // blocks the stroke starts or ends inside
+    int slivers = 0;     // crossed, but a piece would be a sliver
+    bool outOfCuts = false;
+  };
+  StrokeTally lastStroke_;
 };

@@ -35,11 +35,13 @@ void PhysicsWorldScene::releaseNextArea(int clearedCount, int area) {
 
 void PhysicsWorldScene::showResult() {
   if (resultLayer) return;
+  traceStageEnd();
   if (clearLevel > 0)
     ExternalAdManager::getInstance()->showInerstitial();
   else
     ExternalAdManager::getInstance()->showInerstitialFailResult();
-  {
+  // A designer's map is no stage of the player's: nothing to store.
+  if (!data().stageRowOverride) {
     // The clear, the releases it implies and the last played stage are
     // stored together or not at all: a process killed between two of them
     // would otherwise lock the next stage for good.
