@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,17 +21,44 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The completion runs in the frame loop's drain; an exception must not end it.
+std::string describe(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& exception) {
+    return exception.what();
+  } catch (...) {
+    return "an exception";
+  }
+}
+
+// The completion runs in the frame loop's drain; an exception must not end
+// it, nor vanish: a completion that throws on a response is handed the
+// failure instead, so that its caller's failure route runs.
+void runCompletion(const WebRequest& request, const WebResponse& response, const WebCompletion& completion) {
+  std::exception_ptr thrown;
+  try {
+    completion(request, response);
+    return;
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  const std::string what = describe(thrown);
+  logLine("WebFetcher: the completion of %s threw: %s", request.url.c_str(), what.c_str());
+  if (!response.succeeded) return;
+  WebResponse failed;
+  failed.statusCode = response.statusCode;
+  failed.errorText = "the completion threw on the response: " + what;
+  try {
+    completion(request, failed);
+  } catch (...) {
+    logLine("WebFetcher: the completion of %s threw on the failure too", request.url.c_str());
+  }
+}
+
 void deliver(WebRequest request, WebResponse response, WebCompletion completion) {
   if (!completion) return;
   main_thread::post([request = std::move(request), response = std::move(response),
-                     completion = std::move(completion)] {
-    try {
-      completion(request, response);
-    } catch (...) {
-      logLine("WebFetcher: the completion of %s threw", request.url.c_str());
-    }
-  });
+                     completion = std::move(completion)] { runCompletion(request, response, completion); });
 }
 
 WebResponse failure(std::string errorText) {

@@ -57,8 +57,11 @@ class WebFetcher {
   void setStallTimeout(std::chrono::milliseconds timeout);
   WebFetcherLimits limits() const;
 
-  // Queues the request; the completion runs on the main thread exactly once,
-  // unless the fetcher shuts down first. Safe from any thread.
+  // Queues the request; the completion runs on the main thread once, unless
+  // the fetcher shuts down first. A completion that throws on a
+  // successful response runs once more, with a failed one (the exception's
+  // text in errorText), so that the caller's failure route is taken. Safe
+  // from any thread.
   void get(WebRequest request, WebCompletion completion);
 
   // Abandons the requests in flight (their completions never run), stops

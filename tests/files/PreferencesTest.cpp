@@ -16,6 +16,12 @@ using files_test::writeFile;
 
 namespace {
 
+std::string nestedObjects(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "{\"a\":";
+  return text + "1" + std::string(static_cast<size_t>(depth), '}');
+}
+
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +87,8 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsAsEmpty) {
       "[true]",                             // not an object
       "null",
       std::string("\x00\xff\xfe garbage", 11),
+      "{\"foxFlag\": 1e999}",  // beyond a double's range
+      nestedObjects(100000),
   };
   for (const auto& bytes : damaged) {
     SCOPED_TRACE(testing::PrintToString(bytes));

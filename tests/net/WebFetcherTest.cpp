@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -196,6 +197,37 @@ TEST_F(Fetching, AThrowingCompletionDoesNotEndTheDrain) {
   fetcher->get({server.url("/json/game-master.json")}, [](const WebRequest&, const WebResponse&) { throw 1; });
   fetcher->get({server.url("/json/game-master.json")}, [&](const WebRequest&, const WebResponse&) { second = true; });
   EXPECT_TRUE(drainUntil([&] { return second; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A completion that throws on the document it got is handed the failure
+// instead, so that its caller's failure route still runs.
+TEST_F(Fetching, ACompletionThatThrowsOnASuccessRunsAgainWithAFailure) {
+  std::vector<WebResponse> seen;
+  fetcher->get({server.url("/json/game-master.json")}, [&](const WebRequest&, const WebResponse& response) {
+    seen.push_back(response);
+    if (response.succeeded) throw std::overflow_error("a number out of range");
+  });
+  ASSERT_TRUE(drainUntil([&] { return seen.size() >= 2; }));
+  engine::main_thread::drain();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].succeeded);
+  EXPECT_FALSE(seen[1].succeeded);
+  EXPECT_EQ(seen[1].statusCode, seen[0].statusCode);
+  EXPECT_NE(seen[1].errorText.find("a number out of range"), std::string::npos) << seen[1].errorText;
+
+  // One that throws on the failure too is not called a third time.
+  int calls = 0;
+  fetcher->get({server.url("/json/game-master.json")}, [&](const WebRequest&, const WebResponse&) {
+    ++calls;
+    throw 1;
+  });
+  drainUntil([&] { return calls >= 2; }, 1s);
+  engine::main_thread::drain();
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
