@@ -119,6 +119,17 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsAsEmpty) {
   }
 }
 
+TEST_F(PreferencesTest, AFileReplacedByADirectoryReadsAsDefaults) {
+  std::filesystem::create_directories(dir / "preferences.json");
+  engine::LogCapture log;
+  prefs.reload();
+  EXPECT_TRUE(prefs.getBool("SOUND_SWITCH", true));
+  EXPECT_FALSE(prefs.getBool("foxFlag", false));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("cannot read"), std::string::npos) << log.lines()[0];
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "preferences.json")) << "nothing of the player's is removed";
+}
+
 TEST_F(PreferencesTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
   engine::LogCapture log;
   writeFile(dir / "preferences.json", "first damage");
