@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 #include "StrokeCandidates.h"
 #include "Workers.h"
@@ -24,6 +25,7 @@ constexpr std::int64_t kSampleGap = 90;
 struct Scored {
   Plan plan;
   Outcome outcome;
+  int job = 0;  // which piece of a worker's share it answers
 };
 
 // Better: more stars, more defeated, more stunned, then fewer frames.
@@ -36,9 +38,10 @@ bool better(const Outcome& a, const Outcome& b) {
 
 // ---- plans and outcomes through the workers' pipes, one a line ----
 
-std::string encode(const Plan& plan, const Outcome& outcome) {
+std::string encode(const Plan& plan, const Outcome& outcome, int job = 0) {
   std::ostringstream out;
-  out << outcome.stars << ' ' << outcome.defeated << ' ' << outcome.stunned << ' ' << outcome.enemies << ' '
+  out.precision(9);  // floats come back exactly
+  out << job << ' ' << outcome.stars << ' ' << outcome.defeated << ' ' << outcome.stunned << ' ' << outcome.enemies << ' '
       << outcome.cutsUsed << ' ' << outcome.ended << ' ' << outcome.endFrame << ' ' << outcome.restFrame << ' '
       << plan.strokes.size();
   for (const Stroke& s : plan.strokes)
@@ -58,7 +61,7 @@ std::vector<Scored> decode(const std::vector<std::string>& texts) {
       std::istringstream in(line);
       Scored s;
       std::size_t strokes = 0, taps = 0;
-      in >> s.outcome.stars >> s.outcome.defeated >> s.outcome.stunned >> s.outcome.enemies >> s.outcome.cutsUsed >>
+      in >> s.job >> s.outcome.stars >> s.outcome.defeated >> s.outcome.stunned >> s.outcome.enemies >> s.outcome.cutsUsed >>
           s.outcome.ended >> s.outcome.endFrame >> s.outcome.restFrame >> strokes;
       for (std::size_t i = 0; i < strokes && in; ++i) {
         Stroke stroke;
@@ -122,6 +125,69 @@ std::int64_t entryFrame(const DirectStage& stage) {
   return simulation.frame();
 }
 
+
+// The share of a plan's variants that reach `stars`: each stroke a little
+// early or late and its ends a little off, as a player's finger would be.
+std::vector<double> robustnessOf(const DirectStage& stage, const std::vector<Scored>& plans, const SearchSettings& settings,
+                                 std::int64_t entry) {
+  const int workers = workerCount();
+  const int total = static_cast<int>(plans.size()) * settings.variants;
+  const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {
+    std::string out;
+    for (int job = worker; job < total; job += workers) {
+      const int variant = job % settings.variants;
+      std::mt19937 random(settings.seed * 104729u + static_cast<unsigned>(variant));
+      std::uniform_int_distribution<int> shift(-3, 3);
+      std::uniform_real_distribution<float> unit(-1, 1);
+      const auto nudge = [&](engine::Vec2 p) {
+        engine::Vec2 d;
+        do d = {unit(random), unit(random)};
+        while (d.length() > 1);
+        return asWritten(p + d * 8.0f);
+      };
+      Plan plan = plans[static_cast<std::size_t>(job / settings.variants)].plan;
+      plan.lessonTaps.clear();
+      for (Stroke& stroke : plan.strokes) {
+        stroke.frame = std::max<std::int64_t>(entry, stroke.frame + shift(random));
+        stroke.from = nudge(stroke.from);
+        stroke.to = nudge(stroke.to);
+      }
+      out += encode(plan, StageSimulation::play(stage, plan, false), job);
+    }
+    return out;
+  });
+  std::vector<double> same(plans.size(), 0);
+  for (const Scored& variant : decode(texts)) {
+    const std::size_t which = static_cast<std::size_t>(variant.job / settings.variants);
+    if (which < plans.size() && variant.outcome.stars == plans[which].outcome.stars) same[which] += 1;
+  }
+  for (double& share : same) share /= std::max(1, settings.variants);
+  return same;
+}
+
+// Of the finalists, played to their results: the most stars, then a plan
+// that is not luck, then the fewest cuts, then the most robust.
+void chooseBest(const DirectStage& stage, const SearchSettings& settings, std::vector<Scored> finalists,
+                StageReport& report) {
+  for (Scored& finalist : finalists) {
+    finalist.plan.lessonTaps.clear();
+    finalist.outcome = StageSimulation::play(stage, finalist.plan, false);
+  }
+  if (finalists.empty()) return;
+  const std::vector<double> robustness = robustnessOf(stage, finalists, settings, report.entryFrame);
+  report.plansTried += static_cast<int>(finalists.size()) * (settings.variants + 1);
+  std::size_t best = 0;
+  const auto rank = [&](std::size_t i) {
+    const Outcome& o = finalists[i].outcome;
+    return std::make_tuple(o.stars, o.ended, robustness[i] >= kLuckBelow, -o.cutsUsed, robustness[i]);
+  };
+  for (std::size_t i = 1; i < finalists.size(); ++i)
+    if (rank(i) > rank(best)) best = i;
+  report.best = finalists[best].plan;
+  report.bestOutcome = finalists[best].outcome;
+  report.robustness = robustness[best];
+}
+
 }  // namespace
 
 std::vector<std::string> movesBeforeTouch(const DirectStage& stage) {
@@ -177,7 +243,7 @@ StageReport searchStage(const DirectStage& stage, const SearchSettings& settings
 
   // Beam search: each round adds one stroke to the best plans so far.
   std::vector<Scored> beam{{Plan{}, Outcome{}}};
-  std::optional<Scored> best;
+  std::vector<Scored> finalists;
   for (int cut = 1; cut <= report.cutLimit && !beam.empty(); ++cut) {
     const std::vector<Scored> states = beam;
     const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {
@@ -202,10 +268,11 @@ StageReport searchStage(const DirectStage& stage, const SearchSettings& settings
     for (const Scored& result : results)
       for (int stars = 1; stars <= result.outcome.stars && stars <= 3; ++stars)
         if (!report.fewestCuts[stars - 1]) report.fewestCuts[stars - 1] = result.outcome.cutsUsed;
-    if (!results.empty() && (!best || better(results.front().outcome, best->outcome))) best = results.front();
-    if (best && best->outcome.stars == 3 && best->outcome.ended) break;
-    // The next round goes on from the best distinct plans that left the
-    // stage open.
+    for (std::size_t i = 0; i < results.size() && static_cast<int>(i) < settings.finalistsPerRound; ++i)
+      finalists.push_back(results[i]);
+    // Three stars with the fewest cuts: more cuts only make longer plans.
+    if (!results.empty() && results.front().outcome.stars == 3) break;
+    // The next round goes on from the best plans that left the stage open.
     beam.clear();
     for (const Scored& result : results) {
       if (result.outcome.ended) continue;
@@ -213,13 +280,7 @@ StageReport searchStage(const DirectStage& stage, const SearchSettings& settings
       beam.push_back(result);
     }
   }
-  if (best) {
-    // Played to the result, as the host will.
-    Plan plan = best->plan;
-    plan.lessonTaps.clear();
-    report.bestOutcome = StageSimulation::play(stage, plan, false);
-    report.best = plan;
-  }
+  chooseBest(stage, settings, finalists, report);
 
   // Difficulty: plans of random strokes from the stage's first moment.
   const std::vector<Candidate> first = strokeCandidates(blocksAt(stage, Plan{}, report.entryFrame), PlayArea{});
@@ -244,39 +305,6 @@ StageReport searchStage(const DirectStage& stage, const SearchSettings& settings
     report.plansTried += static_cast<int>(samples.size());
   }
 
-  // Robustness: the best plan with each stroke a little early or late and
-  // its ends a little off, as a player's finger would be.
-  if (report.best) {
-    const Plan bestPlan = *report.best;
-    const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {
-      std::string out;
-      for (int variant = worker; variant < settings.variants; variant += workers) {
-        std::mt19937 random(settings.seed * 104729u + static_cast<unsigned>(variant));
-        std::uniform_int_distribution<int> shift(-3, 3);
-        std::uniform_real_distribution<float> unit(-1, 1);
-        const auto nudge = [&](engine::Vec2 p) {
-          engine::Vec2 d;
-          do d = {unit(random), unit(random)};
-          while (d.length() > 1);
-          return p + d * 8.0f;
-        };
-        Plan plan = bestPlan;
-        plan.lessonTaps.clear();
-        for (Stroke& stroke : plan.strokes) {
-          stroke.frame = std::max<std::int64_t>(report.entryFrame, stroke.frame + shift(random));
-          stroke.from = nudge(stroke.from);
-          stroke.to = nudge(stroke.to);
-        }
-        out += encode(plan, StageSimulation::play(stage, plan, false));
-      }
-      return out;
-    });
-    const std::vector<Scored> variants = decode(texts);
-    int same = 0;
-    for (const Scored& variant : variants) same += variant.outcome.stars == report.bestOutcome.stars ? 1 : 0;
-    report.robustness = variants.empty() ? 0 : static_cast<double>(same) / static_cast<double>(variants.size());
-    report.plansTried += static_cast<int>(variants.size());
-  }
   return report;
 }
 

@@ -12,11 +12,16 @@
 
 namespace solve {
 
+// A plan whose variants reach its stars less often than this is luck.
+inline constexpr double kLuckBelow = 0.5;
+
 struct SearchSettings {
   int beamWidth = 8;
   int candidatesPerState = 80;
   int sampledPlans = 96;
   int variants = 40;
+  // Best plans of each round kept for the final choice.
+  int finalistsPerRound = 4;
   unsigned seed = 1;
 };
 
@@ -37,7 +42,6 @@ struct StageReport {
   int plansTried = 0;
 };
 
-inline constexpr double kLuckBelow = 0.5;
 
 StageReport searchStage(const DirectStage& stage, const SearchSettings& settings);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "InputScript.h"
 #include "ScriptPlayer.h"
@@ -64,6 +65,34 @@ std::string planScript(const Plan& plan) {
     script += line;
   }
   return script;
+}
+
+std::optional<Plan> planFromScript(const std::string& script, std::string* error) {
+  Plan plan;
+  std::istringstream lines(script);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (auto comment = line.find('#'); comment != std::string::npos) line.erase(comment);
+    std::istringstream words(line);
+    long long frame = 0;
+    std::string command;
+    if (!(words >> frame)) continue;
+    words >> command;
+    Stroke stroke;
+    stroke.frame = frame;
+    float x = 0, y = 0;
+    if (command == "swipe" && words >> stroke.from.x >> stroke.from.y >> stroke.to.x >> stroke.to.y >> stroke.duration) {
+      plan.strokes.push_back(stroke);
+    } else if (command == "down" && words >> x >> y) {
+      plan.lessonTaps.push_back(frame);
+    } else if (command != "up") {
+      *error = "line " + std::to_string(number) + ": not a plan's swipe or tap";
+      return std::nullopt;
+    }
+  }
+  return plan;
 }
 
 void prepareSimulation(const SimulationSettings& settings) {

@@ -32,6 +32,9 @@ struct Plan {
 
 // The plan as a host script, its frames counted from the stage's start.
 std::string planScript(const Plan& plan);
+// A plan read back from such a script (its swipes and taps); nothing when
+// the script is malformed or holds other commands.
+std::optional<Plan> planFromScript(const std::string& script, std::string* error);
 
 struct Outcome {
   bool ended = false;  // the result came (else the run hit its frame cap)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "engine/physics/PhysicsBodyComponent.h"
@@ -72,6 +74,16 @@ bool inside(Vec2 p, const PlayArea& area) {
 
 }  // namespace
 
+// A plan is written with one decimal; the search tries exactly what the
+// script will say.
+Vec2 asWritten(Vec2 p) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", p.x);
+  const float x = std::strtof(text, nullptr);
+  std::snprintf(text, sizeof text, "%.1f", p.y);
+  return {x, std::strtof(text, nullptr)};
+}
+
 std::vector<BlockOutline> cuttableBlocks(PhysicsWorldScene& layer) {
   std::vector<BlockOutline> blocks;
   for (const auto& body : layer.sliceableBodies) {
@@ -106,6 +118,8 @@ std::vector<Candidate> strokeCandidates(const std::vector<BlockOutline>& blocks,
   std::vector<Candidate> out;
   std::set<std::string> seen;
   const auto consider = [&](Vec2 from, Vec2 to) {
+    from = asWritten(from);
+    to = asWritten(to);
     if (!inside(from, area) || !inside(to, area) || from.distance(to) < 20) return;
     std::string signature = cutSignature(blocks, from, to);
     if (signature.empty() || !seen.insert(signature).second) return;

@@ -32,6 +32,9 @@ struct PlayArea {
 
 std::vector<Candidate> strokeCandidates(const std::vector<BlockOutline>& blocks, const PlayArea& area);
 
+// The point as a plan's script writes it (one decimal), exactly.
+engine::Vec2 asWritten(engine::Vec2 point);
+
 // What a stroke would cut: one entry per block it crosses completely, or
 // "" when it cuts nothing.
 std::string cutSignature(const std::vector<BlockOutline>& blocks, engine::Vec2 from, engine::Vec2 to);

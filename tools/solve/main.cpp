@@ -10,6 +10,7 @@
 #include "SheetFile.h"
 #include "StageSheetRow.h"
 #include "engine/core/Log.h"
+#include "engine/files/FileLocator.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ const char* kUsage =
     "  --plan FILE        write the best plan there as a host script\n"
     "  --seed N           the game's random seed (default 1)\n"
     "  --level L --cut-limit N --star-rates R2,R1   a map's row (easy, 3, 67,34)\n"
-    "  --quick            a smaller search (fewer candidates, samples and variants)\n";
+    "  --quick            a smaller search (fewer candidates, samples and variants)\n"
+    "  --replay PLAN      play that plan instead of searching, and print its outcome\n";
 
 struct Arguments {
   std::string target;
@@ -28,6 +30,7 @@ struct Arguments {
   std::string masterdata = CLEAVIX_SOURCE_DIR "/masterdata";
   std::string resources = CLEAVIX_DEFAULT_RESOURCE_DIR;
   std::string planFile;
+  std::string replayFile;
   long seed = 1;
   bool quick = false;
   StageRowValues values;
@@ -47,6 +50,7 @@ bool parse(int argc, char** argv, Arguments& out) {
     else if (flag == "--masterdata") { if (!next(out.masterdata)) return false; }
     else if (flag == "--resources") { if (!next(out.resources)) return false; }
     else if (flag == "--plan") { if (!next(out.planFile)) return false; }
+    else if (flag == "--replay") { if (!next(out.replayFile)) return false; }
     else if (flag == "--level") { if (!next(out.values.level)) return false; }
     else if (flag == "--seed") { if (!next(text)) return false; out.seed = std::atol(text.c_str()); }
     else if (flag == "--cut-limit") { if (!next(text)) return false; out.values.cutLimit = std::atoi(text.c_str()); }
@@ -77,6 +81,27 @@ std::map<std::string, float> physicsOf(const std::string& masterdata, std::strin
 }
 
 std::string cutsText(const std::optional<int>& cuts) { return cuts ? std::to_string(*cuts) : "not reached"; }
+
+std::string outcomeText(const solve::Outcome& outcome) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%d stars, %d of %d defeated, %d cuts, %s at stage frame %lld", outcome.stars,
+                outcome.defeated, outcome.enemies, outcome.cutsUsed, outcome.ended ? "result" : "no result",
+                static_cast<long long>(outcome.endFrame));
+  return text;
+}
+
+int replay(const DirectStage& stage, const std::string& planFile) {
+  const std::optional<std::string> text = engine::readWholeFile(planFile);
+  std::string error = "cannot be read";
+  std::optional<solve::Plan> plan = text ? solve::planFromScript(*text, &error) : std::nullopt;
+  if (!plan) {
+    std::fprintf(stderr, "cleavix-solve: %s: %s\n", planFile.c_str(), error.c_str());
+    return 1;
+  }
+  const solve::Outcome outcome = solve::StageSimulation::play(stage, *plan, false);
+  std::printf("%s\n", outcomeText(outcome).c_str());
+  return outcome.ended ? 0 : 1;
+}
 
 }  // namespace
 
@@ -113,6 +138,8 @@ int main(int argc, char** argv) {
   // Without a graphics device every picture logs that it can't load: noise here.
   engine::LogCapture quiet;
   solve::prepareSimulation(settings);
+
+  if (!arguments.replayFile.empty()) return replay(stage, arguments.replayFile);
 
   solve::SearchSettings search;
   search.seed = static_cast<unsigned>(arguments.seed);
