@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "data/PhysicsTuning.h"
 #include "db/AdTextDAO.h"
 #include "db/CellText.h"
 #include "db/GameSettingDAO.h"
@@ -24,14 +25,6 @@ using cell::leadingInt;
 DataManager* DataManager::m_mySingleton = nullptr;
 
 namespace {
-
-// The names under which setVariousMessage stores the columns 1 to 12 of
-// "physicssetting"; they are also the column names of that table.
-constexpr const char* kPhysicsParameterNames[] = {
-    "enemyFriction",   "enemyRestitution", "enemyDensity",  "enemyLongitudinalMovement",
-    "enemyCrosswiseMovement", "floorFriction", "floorRestitution", "blockFriction",
-    "blockRestitution", "blockDensity",    "worldSpeed",    "cutEffect",
-};
 
 // The five master tables, in the order they are created and dropped.
 std::array<SQLiteDAO*, 5> masterTables() {
@@ -133,8 +126,10 @@ void DataManager::setVariousMessage() {
   }
 
   if (SQLiteDAO::Row physics = completeRow(PhysicsSettingDAO::getInstance(), 1); !physics.empty()) {
-    for (size_t i = 0; i < std::size(kPhysicsParameterNames); ++i)
-      setPhysicsParameter(kPhysicsParameterNames[i], static_cast<float>(cell::leadingDouble(physics[i + 1])));
+    // Columns 1 to 12 under their own names, each kept within its range.
+    const auto ranges = physicsTuningRanges();
+    for (size_t i = 0; i < ranges.size() && i + 1 < physics.size(); ++i)
+      setPhysicsParameter(ranges[i].name, saneTuningValue(ranges[i], cell::leadingDouble(physics[i + 1])));
   }
 
   releaseTutorialStagesMissedAtLoad();
