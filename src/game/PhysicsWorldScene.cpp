@@ -267,7 +267,8 @@ void PhysicsWorldScene::startLessons() {
     return;
   }
   d.isTutorialActive = true;
-  if (d.currentStage > 3) return;
+  // Lessons are stages 1 to 3's; a designer's map (stage 0) has none.
+  if (d.currentStage < 1 || d.currentStage > 3) return;
   tutorialPause = true;
   const StageLesson lesson = d.currentStage == 1   ? StageLesson::Swipe
                              : d.currentStage == 2 ? StageLesson::Counters

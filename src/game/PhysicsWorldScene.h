@@ -25,6 +25,7 @@
 #include "engine/render/OffscreenCanvas.h"
 #include "engine/render/ShapeNode.h"
 #include "engine/render/Sprite.h"
+#include "game/PlayArea.h"
 #include "game/SliceGeometry.h"
 #include "game/StageCategories.h"
 #include "game/StageRandom.h"
@@ -131,8 +132,8 @@ class PhysicsWorldScene : public engine::Layer {
 
   // Enemy radii as drawn: enemy nodes are shown at 0.88 of their layout's
   // size, and bodies don't take a node's scale, so the radii carry it.
-  static constexpr float kEnemyScale = 0.88f;
-  static constexpr float kEnemyRadius = 56 * kEnemyScale;
+  static constexpr float kEnemyScale = play_area::kEnemyScale;
+  static constexpr float kEnemyRadius = play_area::kEnemyRadius;
   static constexpr float kCapsuleRadius = 61 * kEnemyScale;
   static constexpr float kStunnedEnemyRadius = 46 * kEnemyScale;
   static constexpr int kGondolaWidth = 192;  // the gondola picture's size

@@ -1,6 +1,7 @@
 #include "StageSheetRow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "SheetFile.h"
@@ -53,4 +54,17 @@ StageRowResult stageRowFromSheet(const std::string& sheetPath, std::optional<int
     map = (std::filesystem::path(sheetPath).parent_path() / chosen->cells[at]).string();
   }
   return withMap(std::move(cells), map);
+}
+
+std::map<std::string, float> physicsTuningFromSheet(const std::string& sheetPath, std::string* error) {
+  std::map<std::string, float> physics;
+  const SheetReadResult read = readSheetFile(sheetPath);
+  if (!read.sheet || read.sheet->rows.empty()) {
+    *error = sheetPath + ": " + (read.sheet ? std::string("no row") : read.error);
+    return physics;
+  }
+  const SheetLine& row = read.sheet->rows.front();
+  for (std::size_t i = 0; i < read.sheet->columns.size(); ++i)
+    if (read.sheet->columns[i] != "id") physics[read.sheet->columns[i]] = std::strtof(row.cells[i].c_str(), nullptr);
+  return physics;
 }

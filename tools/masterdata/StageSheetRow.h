@@ -5,6 +5,7 @@
 // designer's small sheet in the same columns), or from plain values for a
 // map that no sheet names yet.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,3 +28,7 @@ struct StageRowResult {
 StageRowResult stageRowFromSheet(const std::string& sheetPath, std::optional<int> id, const std::string& mapPath = {});
 
 StageRowResult stageRowFromValues(int id, const StageRowValues& values, const std::string& mapPath);
+
+// The physics tuning sheet's one row by column name, as an import stores
+// it; empty (and the reason in `error`) when the sheet can't be read.
+std::map<std::string, float> physicsTuningFromSheet(const std::string& sheetPath, std::string* error);

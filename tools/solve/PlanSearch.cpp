@@ -179,7 +179,7 @@ void chooseBest(const DirectStage& stage, const SearchSettings& settings, std::v
   std::size_t best = 0;
   const auto rank = [&](std::size_t i) {
     const Outcome& o = finalists[i].outcome;
-    return std::make_tuple(o.stars, o.ended, robustness[i] >= kLuckBelow, -o.cutsUsed, robustness[i]);
+    return std::make_tuple(o.stars, o.ended, robustness[i] * 100 >= kLuckBelowPercent, -o.cutsUsed, robustness[i]);
   };
   for (std::size_t i = 1; i < finalists.size(); ++i)
     if (rank(i) > rank(best)) best = i;

@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "PlanHeader.h"
 #include "StageSimulation.h"
 
 namespace solve {
-
-// A plan whose variants reach its stars less often than this is luck.
-inline constexpr double kLuckBelow = 0.5;
 
 struct SearchSettings {
   int beamWidth = 8;

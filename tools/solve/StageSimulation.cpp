@@ -154,7 +154,10 @@ bool StageSimulation::atRest(float speed) const {
 void StageSimulation::step() {
   const std::int64_t now = engine::FrameLoop::shared().frame();
   player().play(now);
-  if (lessonShown() && !player().finger().pressed() && frame() >= nextTapAllowed_) {
+  // Not before the stage is on screen: on the host the scene before it
+  // would take the tap.
+  const bool onScreen = engine::SceneStack::shared().runningScene() == layer_->getParent();
+  if (onScreen && lessonShown() && !player().finger().pressed() && frame() >= nextTapAllowed_) {
     player().finger().down(kLessonTap);
     player().finger().up(kLessonTap);
     plan_.lessonTaps.push_back(frame());

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "PlanHeader.h"
 #include "PlanSearch.h"
-#include "SheetFile.h"
 #include "StageSheetRow.h"
 #include "engine/core/Log.h"
 #include "engine/files/FileLocator.h"
@@ -66,20 +66,6 @@ bool isNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The physics tuning of the sheets, as an import stores it.
-std::map<std::string, float> physicsOf(const std::string& masterdata, std::string* error) {
-  std::map<std::string, float> physics;
-  const SheetReadResult sheet = readSheetFile(masterdata + "/sheets/physicssetting.tsv");
-  if (!sheet.sheet || sheet.sheet->rows.empty()) {
-    *error = "physicssetting.tsv: " + (sheet.sheet ? std::string("no row") : sheet.error);
-    return physics;
-  }
-  const SheetLine& row = sheet.sheet->rows.front();
-  for (std::size_t i = 0; i < sheet.sheet->columns.size(); ++i)
-    if (sheet.sheet->columns[i] != "id") physics[sheet.sheet->columns[i]] = std::strtof(row.cells[i].c_str(), nullptr);
-  return physics;
-}
-
 std::string cutsText(const std::optional<int>& cuts) { return cuts ? std::to_string(*cuts) : "not reached"; }
 
 std::string outcomeText(const solve::Outcome& outcome) {
@@ -130,7 +116,7 @@ int main(int argc, char** argv) {
   solve::SimulationSettings settings;
   settings.resourceDirectory = arguments.resources;
   settings.seed = arguments.seed;
-  settings.physics = physicsOf(arguments.masterdata, &error);
+  settings.physics = physicsTuningFromSheet(arguments.masterdata + "/sheets/physicssetting.tsv", &error);
   if (!error.empty()) {
     std::fprintf(stderr, "cleavix-solve: %s\n", error.c_str());
     return 1;
@@ -165,7 +151,7 @@ int main(int argc, char** argv) {
                 report.bestOutcome.cutsUsed, static_cast<long long>(report.bestOutcome.endFrame),
                 report.bestOutcome.ended ? "" : " (no result: the stage stays open)");
     std::printf("robustness: %.0f%% of %d variants reach the same stars%s\n", report.robustness * 100, search.variants,
-                report.robustness < solve::kLuckBelow ? " (luck)" : "");
+                report.robustness * 100 < kLuckBelowPercent ? " (luck)" : "");
   } else {
     std::printf("best plan: none found\n");
   }
@@ -174,12 +160,16 @@ int main(int argc, char** argv) {
   std::printf("%d plans played\n", report.plansTried);
   if (!report.best) return 1;
 
-  std::string plan = "# cleavix-solve " + name + ": " + std::to_string(report.bestOutcome.stars) + " stars, " +
-                     std::to_string(report.bestOutcome.defeated) + " of " + std::to_string(report.bestOutcome.enemies) +
-                     " defeated, " + std::to_string(report.bestOutcome.cutsUsed) + " cuts, result at stage frame " +
-                     std::to_string(report.bestOutcome.endFrame) + ", robustness " +
-                     std::to_string(static_cast<int>(report.robustness * 100 + 0.5)) + "%, seed " +
-                     std::to_string(arguments.seed) + "\n" + solve::planScript(*report.best);
+  PlanHeader header;
+  header.stageName = name;
+  header.stars = report.bestOutcome.stars;
+  header.defeated = report.bestOutcome.defeated;
+  header.enemies = report.bestOutcome.enemies;
+  header.cuts = report.bestOutcome.cutsUsed;
+  header.resultFrame = report.bestOutcome.endFrame;
+  header.robustness = static_cast<int>(report.robustness * 100 + 0.5);
+  header.seed = arguments.seed;
+  const std::string plan = formatPlanHeader(header) + solve::planScript(*report.best);
   std::printf("\n%s", plan.c_str());
   if (!arguments.planFile.empty()) {
     std::ofstream out(arguments.planFile, std::ios::binary);
