@@ -14,8 +14,8 @@ PhysicsWorldScene* openStageDirectly(const DirectStage& stage, std::string* erro
     if (error) *error = "stage " + std::to_string(stage.stage) + " could not be built";
     return nullptr;
   }
-  if (layer->mapData.empty()) {
-    if (error) *error = "stage " + std::to_string(stage.stage) + " has no row or no map";
+  if (!layer->hasMap()) {
+    if (error) *error = "stage " + std::to_string(stage.stage) + " has no row or no map that can be read";
     return nullptr;
   }
   engine::SceneStack::shared().replaceScene(scene);
