@@ -8,6 +8,7 @@ PhysicsWorldScene* openStageDirectly(const DirectStage& stage, std::string* erro
   data.currentStage = stage.stage;
   data.isBonusMode = stage.bonus;
   data.stageRowOverride = stage.row;
+  data.stageMapFolder = stage.row ? stage.mapFolder : std::string();
   engine::Ref<engine::Scene> scene = PhysicsWorldScene::createScene();
   auto* layer = dynamic_cast<PhysicsWorldScene*>(scene->getChildByName("Layer"));
   if (!layer) {
