@@ -98,7 +98,7 @@ engine::WebResponse ok(const std::string& body) { return {true, 200, body, ""}; 
 // The first start up to the import: the tables, then the version check.
 void startFirstStart() {
   DataManager& data = *DataManager::getInstance();
-  DataManager::createAllTables();
+  data.createTablesForStart();
   data.confirmMasterVersion(nullptr, ok(master_documents::versionDocument()));
 }
 

@@ -59,7 +59,7 @@ bool GameApplication::onLaunch() {
     launchRanScene_ = true;
     return true;
   }
-  if (network && !data->dbExists) DataManager::createAllTables();
+  if (network && !data->dbExists) data->createTablesForStart();
 
   data->appVersion = data->appVersionStrToIntger(NativeLauncher::getVersionNo());
 

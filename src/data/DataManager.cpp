@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "data/MasterTableSwap.h"
+#include "data/PhysicsTuning.h"
 #include "db/AdTextDAO.h"
 #include "db/CellText.h"
 #include "db/GameSettingDAO.h"
@@ -25,14 +25,6 @@ using cell::leadingInt;
 DataManager* DataManager::m_mySingleton = nullptr;
 
 namespace {
-
-// The names under which setVariousMessage stores the columns 1 to 12 of
-// "physicssetting"; they are also the column names of that table.
-constexpr const char* kPhysicsParameterNames[] = {
-    "enemyFriction",   "enemyRestitution", "enemyDensity",  "enemyLongitudinalMovement",
-    "enemyCrosswiseMovement", "floorFriction", "floorRestitution", "blockFriction",
-    "blockRestitution", "blockDensity",    "worldSpeed",    "cutEffect",
-};
 
 // A row of a table, or an empty row when it is missing or has fewer cells
 // than the table has columns.
@@ -128,10 +120,13 @@ void DataManager::setVariousMessage() {
   }
 
   if (SQLiteDAO::Row physics = completeRow(PhysicsSettingDAO::getInstance(), 1); !physics.empty()) {
-    for (size_t i = 0; i < std::size(kPhysicsParameterNames); ++i)
-      setPhysicsParameter(kPhysicsParameterNames[i], static_cast<float>(cell::leadingDouble(physics[i + 1])));
+    // Columns 1 to 12 under their own names, each kept within its range.
+    const auto ranges = physicsTuningRanges();
+    for (size_t i = 0; i < ranges.size() && i + 1 < physics.size(); ++i)
+      setPhysicsParameter(ranges[i].name, saneTuningValue(ranges[i], cell::leadingDouble(physics[i + 1])));
   }
 
+  releaseTutorialStagesMissedAtLoad();
   if (SQLiteDAO::Row user = completeRow(UserSettingDAO::getInstance(), 1); !user.empty()) {
     lastPlayedStage = leadingInt(user[1]);
     isTutorialNeeded = leadingInt(user[2]) != 1;
@@ -165,6 +160,17 @@ void DataManager::setVariousMessage() {
   isFirstAreaCleared = first != areaClearCount.end() && first->second > 5;
 }
 
+void DataManager::releaseTutorialStagesMissedAtLoad() {
+  UserStateDAO* userState = UserStateDAO::getInstance();
+  auto cleared = [&](int stage) { return leadingInt(userState->getOneDataById(stage, "cleared")) == 1; };
+  if (cleared(1)) userState->updateData("playable = 1", "id = 2 AND playable = 0");
+  if (cleared(2)) userState->updateData("playable = 1", "id = 3 AND playable = 0");
+  if (cleared(3)) {
+    UserSettingDAO::getInstance()->updateData("isTutorialFinished = 1", "id = 1 AND isTutorialFinished = 0");
+    userState->updateData("playable = 1", "id BETWEEN 4 AND 9 AND playable = 0");
+  }
+}
+
 void DataManager::releaseAreasMissedAtLoad() {
   bool previousHadMoreThanFive = false;
   for (const auto& [area, count] : areaClearCount) {
@@ -191,13 +197,6 @@ std::vector<SQLiteDAO*> DataManager::masterTables() {
 std::vector<SQLiteDAO*> DataManager::playerAndVersionTables() {
   return {MasterVersionDAO::getInstance(),   SubVersionDAO::getInstance(),   UserStateDAO::getInstance(),
           UserReviewStateDAO::getInstance(), UserSettingDAO::getInstance(), GameSettingDAO::getInstance()};
-}
-
-int DataManager::createAllTables() {
-  TableTransaction transaction(*MasterVersionDAO::getInstance());
-  for (SQLiteDAO* table : masterTables()) transaction.recreateTable(*table);
-  for (SQLiteDAO* table : playerAndVersionTables()) transaction.recreateTable(*table);
-  return transaction.commit() ? 0 : 1;
 }
 
 int DataManager::createTable() {

@@ -22,6 +22,7 @@
 // handed back.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -81,14 +82,14 @@ bool isMasterTable(const std::string& name) {
 }
 
 // No usable response: play on with the stored data, or, with nothing
-// stored, leave no half-made database behind and end.
+// usable stored, leave no half-made database behind (but the player's
+// tables that were there) and end.
 void failWithoutResponse(DataManager& data) {
   if (data.dbExists) {
     go(routes().replaceWithTitle);
     return;
   }
-  DataManager::dropTable();
-  for (SQLiteDAO* table : DataManager::playerAndVersionTables()) table->dropTable();
+  data.dropTablesOfStart();
   if (routes().exitProcess) routes().exitProcess(1);
 }
 
@@ -127,6 +128,26 @@ void readMasterVersionSheet(DataManager& data, const master_sheets::Document& do
   }
 }
 
+// A version as it reads back once stored: written with six decimals, kept
+// as a double, read back with 15 significant digits. Comparing the server's
+// version in this form keeps a version with more digits than that from
+// looking newer at every start.
+double inStoredForm(double version) {
+  char written[400];
+  std::snprintf(written, sizeof written, "%f", version);
+  char readBack[64];
+  std::snprintf(readBack, sizeof readBack, "%.15g", leadingDouble(written));
+  return leadingDouble(readBack);
+}
+
+// A sub-version that is not a finite number would be stored as infinity, and
+// no later version would ever be newer: such a document reads as unparseable.
+bool allSubVersionsFinite(const master_sheets::Document& document) {
+  for (const SQLiteDAO::Row& row : document.convertedRows("subversion", SubVersionDAO::getInstance()->columnNames))
+    if (row.size() >= 3 && !std::isfinite(leadingDouble(row[2]))) return false;
+  return true;
+}
+
 void readSubVersionSheet(DataManager& data, const master_sheets::Document& document, const double stored[]) {
   SubVersionDAO* table = SubVersionDAO::getInstance();
   master_sheets::Rows rows = document.convertedRows("subversion", table->columnNames);
@@ -141,7 +162,7 @@ void readSubVersionSheet(DataManager& data, const master_sheets::Document& docum
   for (int k = 1; k <= kVersionedSheets && k <= static_cast<int>(rows.size()); ++k) {
     const SQLiteDAO::Row& row = rows[static_cast<size_t>(k - 1)];
     if (static_cast<int>(row.size()) != table->columnCount) continue;
-    const double newer = leadingDouble(row[2]);
+    const double newer = inStoredForm(leadingDouble(row[2]));
     if (newer > stored[k - 1]) {
       pending.updates.emplace_back(k, newer);
       data.isMasterUpdateNeeded = true;
@@ -149,7 +170,7 @@ void readSubVersionSheet(DataManager& data, const master_sheets::Document& docum
   }
 }
 
-bool writePendingSubVersions(TableTransaction& transaction) {
+bool writePendingSubVersions(ImportTransaction& transaction) {
   std::optional<PendingSubVersions>& pending = pendingSubVersions();
   if (!pending) return true;
   SubVersionDAO* table = SubVersionDAO::getInstance();
@@ -164,7 +185,7 @@ bool writePendingSubVersions(TableTransaction& transaction) {
 
 // The rows `table` lacks for ids from what is there up to `count`.
 template <typename RowOf>
-TableImport missingRows(TableTransaction& transaction, SQLiteDAO* table, int count, RowOf rowOf) {
+TableImport missingRows(ImportTransaction& transaction, SQLiteDAO* table, int count, RowOf rowOf) {
   TableImport import{table, false, {}};
   for (int id = transaction.countRows(*table) + 1; id <= count; ++id) import.rows.push_back(rowOf(id));
   return import;
@@ -173,7 +194,7 @@ TableImport missingRows(TableTransaction& transaction, SQLiteDAO* table, int cou
 // Brings the player's rows up to the stage counts from what is there, so
 // that an import interrupted before them is completed by the next one.
 // Stage 1 is playable even when there are no stages.
-bool addPlayerRows(TableTransaction& transaction, int stageCount, int reviewStageCount) {
+bool addPlayerRows(ImportTransaction& transaction, int stageCount, int reviewStageCount) {
   const auto stateRow = [](int id) {
     return id == 1 ? UserStateDAO::firstStageRow() : UserStateDAO::lockedStageRow(id);
   };
@@ -225,7 +246,7 @@ ImportOutcome importMasterDocument(const DataManager& data, const std::string& b
   if (!imports) return {};
   document.reset();
 
-  TableTransaction transaction(*MasterVersionDAO::getInstance());
+  ImportTransaction transaction(*MasterVersionDAO::getInstance());
   for (const TableImport& import : *imports) transaction.ensureTable(*import.table);
   for (SQLiteDAO* table : DataManager::playerAndVersionTables()) transaction.ensureTable(*table);
   for (const TableImport& import : *imports) transaction.write(import);
@@ -280,6 +301,7 @@ void DataManager::confirmMasterVersion(engine::WebFetcher*, const engine::WebRes
     return;
   }
   std::optional<master_sheets::Document> document = master_sheets::Document::parse(response.body, "VERSION_SHEET");
+  if (document && !allSubVersionsFinite(*document)) document.reset();
   if (document) {
     int storedWeak = 0, storedStrong = 0;
     double stored[kVersionedSheets] = {1.0, 1.0, 1.0, 1.0, 1.0};

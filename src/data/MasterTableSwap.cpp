@@ -33,40 +33,40 @@ std::vector<Binder> bindersFor(const SQLiteDAO& table) {
 
 }  // namespace
 
-TableTransaction::TableTransaction(SQLiteDAO& table) {
+ImportTransaction::ImportTransaction(SQLiteDAO& table) {
   ok_ = table.SQLiteOpen(&connection_) == SQLITE_OK &&
         sqlite3_exec(connection_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok_) finished_ = true;
 }
 
-TableTransaction::~TableTransaction() {
+ImportTransaction::~ImportTransaction() {
   if (!finished_) sqlite3_exec(connection_, "ROLLBACK;", nullptr, nullptr, nullptr);
   sqlite3_close(connection_);
 }
 
-bool TableTransaction::execute(const std::string& sql) {
+bool ImportTransaction::execute(const std::string& sql) {
   ok_ = ok_ && sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   return ok_;
 }
 
-bool TableTransaction::ensureTable(SQLiteDAO& table) {
+bool ImportTransaction::ensureTable(SQLiteDAO& table) {
   if (!ok_) return false;
   return table.isExistTable(connection_) || execute(table.createStatement());
 }
 
-bool TableTransaction::recreateTable(SQLiteDAO& table) {
+bool ImportTransaction::recreateTable(SQLiteDAO& table) {
   if (!ok_) return false;
   if (table.isExistTable(connection_) && !execute("DROP TABLE " + table.tableName + ";")) return false;
   return execute(table.createStatement());
 }
 
-bool TableTransaction::write(const TableImport& import) {
+bool ImportTransaction::write(const TableImport& import) {
   if (import.replace) execute("DELETE FROM " + import.table->tableName + ";");
   ok_ = ok_ && insertRows(import);
   return ok_;
 }
 
-bool TableTransaction::insertRows(const TableImport& import) {
+bool ImportTransaction::insertRows(const TableImport& import) {
   if (import.rows.empty()) return true;
   const SQLiteDAO& table = *import.table;
   std::string sql = "INSERT INTO " + table.tableName + " VALUES (?";
@@ -85,7 +85,7 @@ bool TableTransaction::insertRows(const TableImport& import) {
   return ok;
 }
 
-int TableTransaction::countRows(const SQLiteDAO& table) {
+int ImportTransaction::countRows(const SQLiteDAO& table) {
   if (!ok_) return 0;
   sqlite3_stmt* statement = nullptr;
   const std::string sql = "SELECT count(*) FROM " + table.tableName + ";";
@@ -97,7 +97,7 @@ int TableTransaction::countRows(const SQLiteDAO& table) {
   return count;
 }
 
-bool TableTransaction::commit() {
+bool ImportTransaction::commit() {
   if (finished_) return false;
   finished_ = true;
   if (execute("COMMIT;")) return true;

@@ -25,13 +25,13 @@ struct TableImport {
 // A write transaction on a connection of its own. Every step reports
 // whether it worked; after a failed step the rest do nothing and commit()
 // rolls back. Not committed, the destructor rolls back.
-class TableTransaction {
+class ImportTransaction {
  public:
   // Opens the database file that `table` describes and begins.
-  explicit TableTransaction(SQLiteDAO& table);
-  ~TableTransaction();
-  TableTransaction(const TableTransaction&) = delete;
-  TableTransaction& operator=(const TableTransaction&) = delete;
+  explicit ImportTransaction(SQLiteDAO& table);
+  ~ImportTransaction();
+  ImportTransaction(const ImportTransaction&) = delete;
+  ImportTransaction& operator=(const ImportTransaction&) = delete;
 
   bool ok() const { return ok_; }
   // Makes the table when it is missing.

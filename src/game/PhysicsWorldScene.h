@@ -61,6 +61,8 @@ class PhysicsWorldScene : public engine::Layer {
   bool onTouchBegan(const engine::Touch& touch);
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded(const engine::Touch& touch);
+  // A scene change took the finger away: the stroke ends and cuts nothing.
+  void onTouchCancelled(const engine::Touch& touch);
 
   engine::PhysicsWorld& getPhysicsWorld() { return *world_; }
   void switchPause(bool pause);
@@ -79,6 +81,8 @@ class PhysicsWorldScene : public engine::Layer {
   // Loads the map from `mapData`; false (with a log line) when it is not a
   // readable map, and the stage then has no blocks.
   bool loadMap();
+  // Whether the stage's map could be read (else the stage has no blocks).
+  bool hasMap() const { return mapRead_; }
   void createWall();
   void createFloor();
   // The block's body, or null when the record makes none (unknown kind,
@@ -222,6 +226,7 @@ class PhysicsWorldScene : public engine::Layer {
 
   // Slicing.
   NodeRef makeMarker(Point location);
+  void showMissedStroke();
   void fadeMarker(const NodeRef& marker);
   engine::Ref<engine::Sprite> makeBlockPicture(bool crushable, bool small);
   NodeRef makeBlockNode(const std::vector<Point>& corners, engine::Ref<engine::Sprite> picture);
@@ -264,6 +269,7 @@ class PhysicsWorldScene : public engine::Layer {
   bool stagePaused_ = false;
   bool updateRunning_ = false;
   std::int64_t startFrame_ = 0;
+  bool mapRead_ = false;
   // What the last stroke did to the blocks it met.
   struct StrokeTally {
     int blocksCut = 0;

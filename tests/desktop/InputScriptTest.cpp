@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "HostOptions.h"
 #include "InputScript.h"
 
@@ -25,12 +27,36 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithTheirNumberTable) {
       {"1 move nan 2", "line 1: move takes two coordinates: X Y"},
       {"1 background now", "line 1: background takes no arguments"},
       {"1 screenshot", "line 1: screenshot takes one path (without spaces)"},
+      // Numbers that would exhaust the memory, overflow or not fit.
+      {"0 swipe 0 0 900 900 100000000", "line 1: swipe lasts at most 3600 frames"},
+      {"0 swipe 0 0 900 900 1e25", "line 1: swipe lasts at most 3600 frames"},
+      {"0 swipe 0 0 900 900 3601", "line 1: swipe lasts at most 3600 frames"},
+      {"9223372036854775807 swipe 0 0 9 9 2", "line 1: frame numbers go up to 1000000000"},
+      {"9223372036854775807 down 1 2", "line 1: frame numbers go up to 1000000000"},
+      {"1000000001 up 1 2", "line 1: frame numbers go up to 1000000000"},
+      {"99999999999999999999 down 1 2", "line 1: frame numbers go up to 1000000000"},
+      {std::string(300, '\n') + "1 down 1e39 2", "line 301: down takes two coordinates: X Y"},
   };
   for (const Case& c : cases) {
     const ParsedScript parsed = parseInputScript(c.script);
     EXPECT_EQ(parsed.error, c.error) << c.script;
     EXPECT_TRUE(parsed.events.empty()) << c.script;
   }
+}
+
+TEST(InputScriptTest, TheLongestSwipesAtTheLastFrameAreFine) {
+  const ParsedScript parsed = parseInputScript("1000000000 swipe 0 0 9 9 3600\n0 down 1 2");
+  EXPECT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.events.size(), 3603u);
+  EXPECT_EQ(parsed.events.back().frame, 1000003600);
+}
+
+TEST(InputScriptTest, AScriptOfTooManyEventsIsMalformed) {
+  std::string script;
+  for (int i = 0; i < 300; ++i) script += "0 swipe 0 0 9 9 3600\n";
+  const ParsedScript parsed = parseInputScript(script);
+  EXPECT_EQ(parsed.error, "line 278: the script has more than 1000000 events");
+  EXPECT_TRUE(parsed.events.empty());
 }
 
 TEST(InputScriptTest, SwipeBecomesDownMovesAndUpSortedByFrame) {
@@ -71,6 +97,10 @@ TEST(HostOptionsTest, CommandLineTable) {
       {{"--window", "0x100"}, "--window needs WxH, such as 640x1136"},
       {{"--network", "maybe"}, "--network takes on, off or auto"},
       {{"--fast"}, "unknown option --fast"},
+      {{"--stage", "x"}, "--stage needs a whole number ≥ 0"},
+      {{"--bonus"}, "--bonus goes with --stage N"},
+      {{"--star-rates", "67"}, "--star-rates needs R2,R1 in percent, such as 67,34"},
+      {{"--stage-file"}, "--stage-file needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(parseHostOptions(c.arguments).error, c.error) << c.arguments[0];
   const HostOptions options = parseHostOptions(cases[0].arguments).options;
@@ -79,6 +109,39 @@ TEST(HostOptionsTest, CommandLineTable) {
   EXPECT_EQ(options.windowWidth, 768);
   EXPECT_EQ(options.windowHeight, 1024);
   EXPECT_EQ(options.seed, 7);
+  EXPECT_FALSE(options.opensStage());
+}
+
+TEST(HostOptionsTest, AStageByNumberOrAMapWithItsRow) {
+  const HostOptions bonus = parseHostOptions({"--stage", "2", "--bonus"}).options;
+  EXPECT_TRUE(bonus.opensStage());
+  EXPECT_EQ(bonus.stage, 2);
+  EXPECT_TRUE(bonus.bonus);
+  const HostOptions map = parseHostOptions({"--stage-file", "m.tmx", "--level", "hard", "--cut-limit", "5",
+                                            "--star-rates", "80,40", "--watch"}).options;
+  EXPECT_TRUE(map.opensStage());
+  EXPECT_EQ(map.stageFile, "m.tmx");
+  EXPECT_EQ(map.level, "hard");
+  EXPECT_EQ(map.cutLimit, 5);
+  EXPECT_EQ(map.crushRate2, 80);
+  EXPECT_EQ(map.crushRate1, 40);
+  EXPECT_TRUE(map.watch);
+}
+
+TEST(HostOptionsTest, TheHelpListsTheScriptCommands) {
+  const std::string usage = hostUsage();
+  for (const char* command : {"down X Y", "move X Y", "up X Y", "swipe X1 Y1 X2 Y2 D", "background", "foreground",
+                              "screenshot PATH", "--stage N", "--stage-file MAP", "--watch"})
+    EXPECT_NE(usage.find(command), std::string::npos) << command;
+}
+
+// The writable directory is read back as a file name by the game (the share
+// snapshot), and a relative one would then be taken as a resource name.
+TEST(HostOptionsTest, ARelativeDataDirectoryIsMadeAbsolute) {
+  const HostOptions options = parseHostOptions({"--data-dir", "some/data"}).options;
+  EXPECT_TRUE(std::filesystem::path(options.dataDirectory).is_absolute()) << options.dataDirectory;
+  EXPECT_EQ(options.dataDirectory, (std::filesystem::current_path() / "some/data").string());
+  EXPECT_EQ(parseHostOptions({"--data-dir", "/abs/data"}).options.dataDirectory, "/abs/data");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "MasterDataBuilder.h"
+#include "PlanHeader.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,19 @@ class BuilderTest : public ::testing::Test {
     const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
     for (const std::string& file : {map, std::string("stage-tiles.tsx"), std::string("stage-tiles.png")})
       if (!fs::exists(sources() + "/stages/" + file)) fs::copy_file(fixtures + file, sources() + "/stages/" + file);
+  }
+
+  // The solver's plan beside a map, as its first line tells of it.
+  void addPlan(const std::string& map, int stars, int robustness) const {
+    PlanHeader header;
+    header.stageName = "stage 4";
+    header.stars = stars;
+    header.defeated = header.enemies = 1;
+    header.cuts = 1;
+    header.resultFrame = 300;
+    header.robustness = robustness;
+    const std::string plan = fs::path(map).replace_extension(".plan").string();
+    test_support::writeFile(sources() + "/stages/" + plan, formatPlanHeader(header) + "32 swipe 10 700 950 700 6\n");
   }
 
   void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
@@ -67,6 +81,7 @@ TEST_F(BuilderTest, KnownFailingStagesAreBuiltAndNamed) {
                             "bonus01", "bonus02", "bonus03"})
     replaceIn(sheetOf(other), std::string("../stages/") + other + ".tmx", "../stages/clean-stage.tmx");
   addFixtureMap("clean-stage.tmx");
+  addPlan("clean-stage.tmx", 3, 80);
   const MasterDataBuildResult result = buildMasterData(sources(), output());
   ASSERT_TRUE(result.ok) << result.error;
   ASSERT_EQ(result.notes.size(), 1u) << ::testing::PrintToString(result.notes);
@@ -139,10 +154,31 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"KnownFailingMapThatPassesNow",
                 [](BuilderTest& t) {
                   t.addFixtureMap("clean-stage.tmx");
+                  t.addPlan("clean-stage.tmx", 3, 80);
                   t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
                   t.replaceIn(t.knownFailing(), "stages/stage04.tmx", "stages/clean-stage.tmx");
                 },
                 "known-failing-stages.txt", "\"stages/clean-stage.tmx\" passes the check now: take it off the list"},
+        Refusal{"StageWithoutAPlan",
+                [](BuilderTest& t) {
+                  t.addFixtureMap("clean-stage.tmx");
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
+                },
+                "clean-stage.tmx", "no plan beside the map (clean-stage.plan)"},
+        Refusal{"PlanShortOfThreeStars",
+                [](BuilderTest& t) {
+                  t.addFixtureMap("clean-stage.tmx");
+                  t.addPlan("clean-stage.tmx", 2, 90);
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
+                },
+                "clean-stage.tmx", "clean-stage.plan: the plan reaches 2 stars, not 3"},
+        Refusal{"PlanThatIsLuck",
+                [](BuilderTest& t) {
+                  t.addFixtureMap("clean-stage.tmx");
+                  t.addPlan("clean-stage.tmx", 3, 20);
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
+                },
+                "clean-stage.tmx", "the plan is luck (robustness 20%, below 50%)"},
         Refusal{"KnownFailingMapThatNoSheetUses",
                 [](BuilderTest& t) {
                   test_support::writeFile(t.knownFailing(), test_support::readFile(t.knownFailing()) +

@@ -20,7 +20,9 @@ inline std::string fixture(const std::string& name) {
 // A fixture map played as a designer's stage with the flags' defaults.
 inline DirectStage fixtureStage(const std::string& name) {
   DirectStage stage;
-  stage.row = stageRowFromValues(0, StageRowValues{}, fixture(name)).row;
+  StageRowResult row = stageRowFromValues(0, StageRowValues{}, fixture(name));
+  stage.row = std::move(row.row);
+  stage.mapFolder = row.mapFolder;
   return stage;
 }
 

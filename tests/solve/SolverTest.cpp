@@ -49,10 +49,22 @@ TEST_F(SolverTest, FindsTheOneCutThatDropsBlueOnTheEnemy) {
 }
 
 TEST_F(SolverTest, ABlockThatFallsByItselfIsReportedBeforeTheFirstTouch) {
-  const std::vector<std::string> moves = solve::movesBeforeTouch(fixtureStage("falls-before-touch.tmx"));
+  const std::vector<solve::StageFact> moves = solve::movesBeforeTouch(fixtureStage("falls-before-touch.tmx"));
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_NE(moves[0].find("defeated with no touch"), std::string::npos) << moves[0];
+  EXPECT_NE(moves[0].what.find("enemy 0 defeated at stage frame"), std::string::npos) << moves[0].what;
+  // Where the enemy stood: under the block (x 400 to 680).
+  EXPECT_GT(moves[0].at.x, 400);
+  EXPECT_LT(moves[0].at.x, 680);
   EXPECT_TRUE(solve::movesBeforeTouch(fixtureStage("one-cut-drops-blue.tmx")).empty());
+}
+
+TEST_F(SolverTest, AnEnemyUnderAFixedSlabIsOneNoPieceReaches) {
+  // The current stage 6, whose three enemies sit under the slab that holds
+  // the blocks.
+  const std::vector<solve::StageFact> unreachable = solve::unreachableEnemies(fixtureStage("enemies-under-a-slab.tmx"));
+  ASSERT_EQ(unreachable.size(), 3u);
+  EXPECT_NE(unreachable[0].what.find("enemy 0: no falling piece reaches it"), std::string::npos) << unreachable[0].what;
+  EXPECT_TRUE(solve::unreachableEnemies(fixtureStage("one-cut-drops-blue.tmx")).empty());
 }
 
 TEST(StrokeCandidateTest, AStrokeCutsABlockOnlyWhenItCrossesItWhole) {
@@ -124,6 +136,10 @@ TEST_F(SolverTest, WhatTheSolverPlaysTheHostPlaysFrameForFrame) {
   EXPECT_EQ(number(ends[0], "stars"), report.bestOutcome.stars);
   EXPECT_EQ(number(ends[0], "stageFrame"), report.bestOutcome.endFrame);
   EXPECT_EQ(number(ends[0], "cutsUsed"), report.bestOutcome.cutsUsed);
+  const auto defeats = events(run.trace, "defeat");
+  ASSERT_EQ(static_cast<int>(defeats.size()), report.bestOutcome.defeated);
+  EXPECT_EQ(number(defeats[0], "enemy"), 0);
+  EXPECT_GT(number(defeats[0], "block"), 0) << "the blue piece that fell on it";
   // A designer's map is no stage of the player's: nothing of it is stored.
   const long long started = number(events(run.trace, "stage-start").at(0), "frame");
   for (const picojson::object& write : events(run.trace, "db-write"))

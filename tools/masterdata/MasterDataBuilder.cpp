@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "MapCheck.h"
+#include "PlanHeader.h"
 #include "SheetFile.h"
 #include "db/AdTextDAO.h"
 #include "db/MasterDataDAO.h"
@@ -84,7 +85,8 @@ std::vector<Column> tableColumns(const SQLiteDAO& table) {
 
 class Builder {
  public:
-  Builder(fs::path source, fs::path output) : source_(std::move(source)), output_(std::move(output)) {}
+  Builder(fs::path source, fs::path output, PlayedMapCheck played)
+      : source_(std::move(source)), output_(std::move(output)), played_(std::move(played)) {}
 
   std::optional<Refusal> run(MasterDataBuildResult& result) {
     if (auto refusal = readKnownFailing()) return refusal;
@@ -250,10 +252,16 @@ class Builder {
     const std::string listed = file.lexically_normal().lexically_relative(source_.lexically_normal()).generic_string();
     auto known = knownFailing_.find(listed);
     std::vector<std::string> errors;
-    for (const MapFinding& finding : checkStageMap(*loaded.map)) {
+    std::vector<MapFinding> findings = checkStageMap(*loaded.map);
+    if (played_) {
+      std::vector<MapFinding> inPlay = played_(file.string());
+      findings.insert(findings.end(), inPlay.begin(), inPlay.end());
+    }
+    for (const MapFinding& finding : findings) {
       if (finding.severity == MapFinding::Severity::Error) errors.push_back(describeFinding(finding));
       else notes_.push_back(name + ": " + describeFinding(finding));
     }
+    if (std::optional<std::string> problem = planProblem(file)) errors.push_back(*problem);
     if (known == knownFailing_.end()) {
       if (!errors.empty()) return Refusal{name, errors.front()};
       return std::nullopt;
@@ -265,6 +273,25 @@ class Builder {
       notes_.push_back("known failing: " + listed + ", " + std::to_string(errors.size()) +
                        " error(s): " + known->second.reason);
     known->second.used = true;
+    return std::nullopt;
+  }
+
+  // A stage ships with the solver's plan beside its map (stageNN.plan):
+  // three stars, and not by luck. The replay tests prove that it plays so.
+  static std::optional<std::string> planProblem(const fs::path& map) {
+    fs::path planFile = map;
+    planFile.replace_extension(".plan");
+    std::ifstream in(planFile, std::ios::binary);
+    if (!in) return "no plan beside the map (" + planFile.filename().string() + "): run cleavix-solve with --plan";
+    std::string first;
+    std::getline(in, first);
+    const std::optional<PlanHeader> header = parsePlanHeader(first);
+    if (!header) return planFile.filename().string() + ": the first line is not the solver's";
+    if (header->stars < 3)
+      return planFile.filename().string() + ": the plan reaches " + std::to_string(header->stars) + " stars, not 3";
+    if (header->robustness < kLuckBelowPercent)
+      return planFile.filename().string() + ": the plan is luck (robustness " + std::to_string(header->robustness) +
+             "%, below " + std::to_string(kLuckBelowPercent) + "%)";
     return std::nullopt;
   }
 
@@ -303,20 +330,22 @@ class Builder {
 
   fs::path source_;
   fs::path output_;
+  PlayedMapCheck played_;
   std::map<std::string, KnownFailing> knownFailing_;  // by the map's file, from masterdata/
   std::vector<std::string> notes_;
 };
 
 }  // namespace
 
-MasterDataBuildResult buildMasterData(const std::string& sourceDirectory, const std::string& outputDirectory) {
+MasterDataBuildResult buildMasterData(const std::string& sourceDirectory, const std::string& outputDirectory,
+                                      const PlayedMapCheck& played) {
   // The table objects only describe their columns here; they never open a
   // database, but their file path must not point at the user's folder.
   std::error_code ignored;
   fs::create_directories(outputDirectory, ignored);
   engine::FileLocator::shared().setWritableDirectory(outputDirectory);
   MasterDataBuildResult result;
-  Builder builder(sourceDirectory, outputDirectory);
+  Builder builder(sourceDirectory, outputDirectory, played);
   if (std::optional<Refusal> refusal = builder.run(result)) {
     result.error = refusal->file + ": " + refusal->reason;
     return result;

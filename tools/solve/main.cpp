@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "PlanHeader.h"
 #include "PlanSearch.h"
 #include "StageSheetRow.h"
 #include "engine/core/Log.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   stage.row = row.row;
+  // A map of the sheets reads as in play; a designer's map from its folder.
+  if (!isNumber(arguments.target)) stage.mapFolder = row.mapFolder;
   std::string error;
   solve::SimulationSettings settings;
   settings.resourceDirectory = arguments.resources;
@@ -150,21 +153,26 @@ int main(int argc, char** argv) {
                 report.bestOutcome.cutsUsed, static_cast<long long>(report.bestOutcome.endFrame),
                 report.bestOutcome.ended ? "" : " (no result: the stage stays open)");
     std::printf("robustness: %.0f%% of %d variants reach the same stars%s\n", report.robustness * 100, search.variants,
-                report.robustness < solve::kLuckBelow ? " (luck)" : "");
+                report.robustness * 100 < kLuckBelowPercent ? " (luck)" : "");
   } else {
     std::printf("best plan: none found\n");
   }
   if (report.beforeTouch.empty()) std::printf("before the first touch: nothing moves\n");
-  for (const std::string& line : report.beforeTouch) std::printf("before the first touch: %s\n", line.c_str());
+  for (const solve::StageFact& fact : report.beforeTouch)
+    std::printf("before the first touch: %s, at (%.0f, %.0f)\n", fact.what.c_str(), fact.at.x, fact.at.y);
   std::printf("%d plans played\n", report.plansTried);
   if (!report.best) return 1;
 
-  std::string plan = "# cleavix-solve " + name + ": " + std::to_string(report.bestOutcome.stars) + " stars, " +
-                     std::to_string(report.bestOutcome.defeated) + " of " + std::to_string(report.bestOutcome.enemies) +
-                     " defeated, " + std::to_string(report.bestOutcome.cutsUsed) + " cuts, result at stage frame " +
-                     std::to_string(report.bestOutcome.endFrame) + ", robustness " +
-                     std::to_string(static_cast<int>(report.robustness * 100 + 0.5)) + "%, seed " +
-                     std::to_string(arguments.seed) + "\n" + solve::planScript(*report.best);
+  PlanHeader header;
+  header.stageName = name;
+  header.stars = report.bestOutcome.stars;
+  header.defeated = report.bestOutcome.defeated;
+  header.enemies = report.bestOutcome.enemies;
+  header.cuts = report.bestOutcome.cutsUsed;
+  header.resultFrame = report.bestOutcome.endFrame;
+  header.robustness = static_cast<int>(report.robustness * 100 + 0.5);
+  header.seed = arguments.seed;
+  const std::string plan = formatPlanHeader(header) + solve::planScript(*report.best);
   std::printf("\n%s", plan.c_str());
   if (!arguments.planFile.empty()) {
     std::ofstream out(arguments.planFile, std::ios::binary);
