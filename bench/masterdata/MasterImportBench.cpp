@@ -185,7 +185,7 @@ struct FirstStart {
   int syncs = 0;
 };
 
-// The median of a few first starts at `stages`.
+// The median of a few first starts at `stages` (0: the shipped document).
 FirstStart firstStart(int stages, int runs) {
   const std::string& body = cachedDocument(stages);
   std::vector<FirstStart> measured;
@@ -229,7 +229,9 @@ double longestFrameDuringBackgroundImport(int stages) {
 
 void reportFirstStarts() {
   db_test::FileSyncCounter::shared();  // installed before any database opens
+  const FirstStart shipped = firstStart(0, 5);
   const FirstStart ten = firstStart(10, 5), hundred = firstStart(100, 3), thousand = firstStart(1000, 3);
+  reportFigure("first-start import, shipped document", shipped.seconds * 1000, "ms", Goal::AtMost, 50);
   reportFigure("first-start import, 10 stages", ten.seconds * 1000, "ms", Goal::AtMost, 50);
   reportFigure("first-start import, 100 stages", hundred.seconds * 1000, "ms", Goal::AtMost, 50);
   reportFigure("first-start import, 1000 stages", thousand.seconds * 1000, "ms", Goal::AtMost, 50);
