@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Trace.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/jni/JavaEnvironment.h"
 #include "engine/files/FileLocator.h"
@@ -31,6 +33,24 @@ void waitForDownloads() {
     engine::main_thread::drain();
   }
 }
+
+// A window's frames should follow each other every 16.7 ms: a frame that
+// took longer than two goes into the trace with its time, so that a run
+// shows where it stalled.
+class LongFrameTracer {
+ public:
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (last_) {
+      const double milliseconds = std::chrono::duration<double, std::milli>(now - *last_).count();
+      if (milliseconds > 2 * 1000.0 / 60) engine::trace("long-frame", {{"ms", milliseconds}});
+    }
+    last_ = now;
+  }
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> last_;
+};
 
 class HostedGame : public engine::Application {
  public:
@@ -57,6 +77,7 @@ class HostedGame : public engine::Application {
     }
     ApiAccessor::setBaseUrl(masterDataUrl());
     if (options_.headless) engine::FrameLoop::shared().addFrameTask(waitForDownloads);
+    else engine::FrameLoop::shared().addFrameTask(LongFrameTracer());
     return game_.onLaunch();
   }
   void onEnterBackground() override { game_.onEnterBackground(); }
