@@ -170,9 +170,9 @@ void readSubVersionSheet(DataManager& data, const master_sheets::Document& docum
   }
 }
 
-bool writePendingSubVersions(ImportTransaction& transaction) {
+void writePendingSubVersions(ImportTransaction& transaction) {
   std::optional<PendingSubVersions>& pending = pendingSubVersions();
-  if (!pending) return true;
+  if (!pending) return;
   SubVersionDAO* table = SubVersionDAO::getInstance();
   transaction.write({table, false, pending->firstRows});
   for (const auto& [id, version] : pending->updates) {
@@ -180,7 +180,6 @@ bool writePendingSubVersions(ImportTransaction& transaction) {
     std::snprintf(text, sizeof text, "UPDATE subversion SET version = %f WHERE id = %d;", version, id);
     transaction.execute(text);
   }
-  return transaction.ok();
 }
 
 // The rows `table` lacks for ids from what is there up to `count`.
@@ -194,7 +193,7 @@ TableImport missingRows(ImportTransaction& transaction, SQLiteDAO* table, int co
 // Brings the player's rows up to the stage counts from what is there, so
 // that an import interrupted before them is completed by the next one.
 // Stage 1 is playable even when there are no stages.
-bool addPlayerRows(ImportTransaction& transaction, int stageCount, int reviewStageCount) {
+void addPlayerRows(ImportTransaction& transaction, int stageCount, int reviewStageCount) {
   const auto stateRow = [](int id) {
     return id == 1 ? UserStateDAO::firstStageRow() : UserStateDAO::lockedStageRow(id);
   };
@@ -205,7 +204,6 @@ bool addPlayerRows(ImportTransaction& transaction, int stageCount, int reviewSta
                                 [](int) { return UserSettingDAO::initialRow(); }));
   transaction.write(missingRows(transaction, GameSettingDAO::getInstance(), 1,
                                 [](int) { return GameSettingDAO::initialRow(); }));
-  return transaction.ok();
 }
 
 // The whole document converted and checked; nothing when any sheet of a
