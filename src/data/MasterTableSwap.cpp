@@ -54,12 +54,6 @@ bool ImportTransaction::ensureTable(SQLiteDAO& table) {
   return table.isExistTable(connection_) || execute(table.createStatement());
 }
 
-bool ImportTransaction::recreateTable(SQLiteDAO& table) {
-  if (!ok_) return false;
-  if (table.isExistTable(connection_) && !execute("DROP TABLE " + table.tableName + ";")) return false;
-  return execute(table.createStatement());
-}
-
 bool ImportTransaction::write(const TableImport& import) {
   if (import.replace) execute("DELETE FROM " + import.table->tableName + ";");
   ok_ = ok_ && insertRows(import);

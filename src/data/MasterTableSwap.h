@@ -22,9 +22,11 @@ struct TableImport {
   std::vector<SQLiteDAO::Row> rows;  // each with the table's column count
 };
 
-// A write transaction on a connection of its own. Every step reports
-// whether it worked; after a failed step the rest do nothing and commit()
-// rolls back. Not committed, the destructor rolls back.
+// A write transaction on a connection of its own, apart from the table
+// store's (db/TableTransaction.h, main thread only): the import may run on
+// a worker thread. Every step reports whether it worked; after a failed
+// step the rest do nothing and commit() rolls back. Not committed, the
+// destructor rolls back.
 class ImportTransaction {
  public:
   // Opens the database file that `table` describes and begins.
@@ -36,8 +38,6 @@ class ImportTransaction {
   bool ok() const { return ok_; }
   // Makes the table when it is missing.
   bool ensureTable(SQLiteDAO& table);
-  // Drops the table when it exists and makes it empty.
-  bool recreateTable(SQLiteDAO& table);
   bool write(const TableImport& import);
   // Rows of the table; 0 after a failed step.
   int countRows(const SQLiteDAO& table);
