@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/PhysicsWorldScene.h"
+#include "game/StageBackground.h"
 #include "game/StageDisplay.h"
 #include "game/StageSceneChanges.h"
 #include "platform/ExternalAdManager.h"
@@ -90,10 +91,13 @@ void PopupMenu::addBackground() {
     }
   }
   if (!background) background = engine::Sprite::create("partsImage/background4.png");
-  if (background) layer->addChild(background);
   layer->setName("background");
   layer->setScale(960.0f / window().width);
   layer->setPosition(window().width * 0.5f, window().height * 0.5f);
+  if (background) {
+    layer->addChild(background);
+    stage_background::coverWindow(*layer, *background);
+  }
   addChild(layer, -5);
 }
 

@@ -139,6 +139,34 @@ TEST_F(StageScreensFixture, OnATallScreenTheSnapshotsBannerLeavesTheAdBandClear)
   SDL_FreeSurface(withBanner);
 }
 
+// A tall phone: 720 × 1560 pixels are 2080 design units high, far more than
+// the backgrounds' 1704. The stage's and the pause menu's backgrounds still
+// reach every edge.
+TEST_F(StageScreensFixture, OnATallPhoneTheStageAndThePauseMenuBackgroundsFillTheWindow) {
+  engine::GraphicsDevice::close();
+  std::string error;
+  ASSERT_TRUE(engine::GraphicsDevice::open({.headless = true, .widthPixels = 720, .heightPixels = 1560}, &error)) << error;
+  engine::Screen::shared().setDesignSize({960, 2080});
+  PhysicsWorldScene& stage = startStage(5, 3);
+  frames(5);
+  // Above the floor and below the display, left and right of the play field.
+  const std::vector<Vec2> edges{{300, 130}, {700, 130}, {300, 1700}, {700, 1760}, {480, 1915}};
+  const auto expectFilled = [&](const char* name) {
+    SDL_Surface* frame = shoot(name);
+    ASSERT_NE(frame, nullptr);
+    for (Vec2 p : edges) {
+      const engine::Color3 c = pixel(frame, p);
+      EXPECT_GT(c.r + c.g + c.b, 60) << name << ": black at " << p.x << ", " << p.y;
+    }
+    SDL_FreeSurface(frame);
+  };
+  expectFilled("tall-stage.png");
+  tap(StageDisplay::of(stage)->menuButton);
+  frames(20);
+  ASSERT_NE(dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene()), nullptr);
+  expectFilled("tall-pause-menu.png");
+}
+
 TEST_F(StageScreensFixture, TheWeakFlagBandShowsTheGamesOwnLine) {
   data().appWeakReqFlag = true;
   const auto entries = StageDisplay::loadTextAds(1);
