@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <filesystem>
-
 #include "MenuScreenTestSupport.h"
 #include "screens/ChooseStageScene.h"
 #include "screens/SettingLayer.h"
@@ -32,12 +30,7 @@ class TallScreen : public menu_test::MenuScreenTest {
 
   // Draws the frame and keeps it as the picture that brightness() reads.
   void shoot(const std::string& name) {
-    engine::FrameLoop::shared().drawFrame();
-    engine::FrameLoop::shared().drawFrame();
-    const std::string directory = std::string(CLEAVIX_BINARY_DIR) + "/test-output";
-    std::filesystem::create_directories(directory);
-    const std::string path = directory + "/" + name;
-    ASSERT_TRUE(engine::GraphicsDevice::saveScreenshot(path));
+    const std::string path = saveFrame(name);
     if (picture_) SDL_FreeSurface(picture_);
     SDL_Surface* loaded = IMG_Load(path.c_str());
     ASSERT_NE(loaded, nullptr);
