@@ -6,7 +6,9 @@
 //   F background | F foreground             the app leaves / comes back
 //   F screenshot PATH                       the frame F as a PNG
 //
-// One command a line; "#" starts a comment; blank lines are fine.
+// One command a line; "#" starts a comment; blank lines are fine. Frames go
+// up to 1,000,000,000, a swipe lasts at most 3600 frames, and a script holds
+// at most 1,000,000 events: other numbers make the line malformed.
 
 #include <cstdint>
 #include <string>

@@ -27,12 +27,36 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithTheirNumberTable) {
       {"1 move nan 2", "line 1: move takes two coordinates: X Y"},
       {"1 background now", "line 1: background takes no arguments"},
       {"1 screenshot", "line 1: screenshot takes one path (without spaces)"},
+      // Numbers that would exhaust the memory, overflow or not fit.
+      {"0 swipe 0 0 900 900 100000000", "line 1: swipe lasts at most 3600 frames"},
+      {"0 swipe 0 0 900 900 1e25", "line 1: swipe lasts at most 3600 frames"},
+      {"0 swipe 0 0 900 900 3601", "line 1: swipe lasts at most 3600 frames"},
+      {"9223372036854775807 swipe 0 0 9 9 2", "line 1: frame numbers go up to 1000000000"},
+      {"9223372036854775807 down 1 2", "line 1: frame numbers go up to 1000000000"},
+      {"1000000001 up 1 2", "line 1: frame numbers go up to 1000000000"},
+      {"99999999999999999999 down 1 2", "line 1: frame numbers go up to 1000000000"},
+      {std::string(300, '\n') + "1 down 1e39 2", "line 301: down takes two coordinates: X Y"},
   };
   for (const Case& c : cases) {
     const ParsedScript parsed = parseInputScript(c.script);
     EXPECT_EQ(parsed.error, c.error) << c.script;
     EXPECT_TRUE(parsed.events.empty()) << c.script;
   }
+}
+
+TEST(InputScriptTest, TheLongestSwipesAtTheLastFrameAreFine) {
+  const ParsedScript parsed = parseInputScript("1000000000 swipe 0 0 9 9 3600\n0 down 1 2");
+  EXPECT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.events.size(), 3603u);
+  EXPECT_EQ(parsed.events.back().frame, 1000003600);
+}
+
+TEST(InputScriptTest, AScriptOfTooManyEventsIsMalformed) {
+  std::string script;
+  for (int i = 0; i < 300; ++i) script += "0 swipe 0 0 9 9 3600\n";
+  const ParsedScript parsed = parseInputScript(script);
+  EXPECT_EQ(parsed.error, "line 278: the script has more than 1000000 events");
+  EXPECT_TRUE(parsed.events.empty());
 }
 
 TEST(InputScriptTest, SwipeBecomesDownMovesAndUpSortedByFrame) {

@@ -262,12 +262,25 @@ TEST(MapCheckTool, ExitStatusFollowsTheErrors) {
   EXPECT_EQ(runTool("check " + stageFixturePath("designer-mistakes"), &output), 1);
   EXPECT_NE(output.find("8 error(s)"), std::string::npos) << output;
   output.clear();
-  EXPECT_EQ(runTool("check " + stageFixturePath("clean-stage"), &output), 0) << output;
+  // Clean as drawn; in play its blocks fall at once (the played check's test is below).
+  EXPECT_EQ(runTool("check " + stageFixturePath("clean-stage") + " --static", &output), 0) << output;
   output.clear();
   EXPECT_EQ(runTool("check " + stageFixturePath("no-such-stage"), &output), 1);
   EXPECT_NE(output.find("can't read"), std::string::npos) << output;
   output.clear();
   EXPECT_EQ(runTool("frobnicate x", &output), 2);
+}
+
+// The check plays the stage: a block that falls on an enemy before any
+// touch is an error with the frame and the place; --static leaves it out.
+TEST(MapCheckTool, WhatMovesBeforeTheFirstTouchIsAnError) {
+  const std::string map = std::string(CLEAVIX_SOURCE_DIR) + "/tests/solve/fixtures/falls-before-touch.tmx";
+  std::string output;
+  EXPECT_EQ(runTool("check " + map, &output), 1);
+  EXPECT_NE(output.find("error: in play: enemy 0 defeated at stage frame"), std::string::npos) << output;
+  output.clear();
+  runTool("check " + map + " --static", &output);
+  EXPECT_EQ(output.find("in play"), std::string::npos) << output;
 }
 
 }  // namespace

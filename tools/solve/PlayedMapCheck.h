@@ -12,6 +12,8 @@
 struct PlayedCheckSettings {
   std::string resourceDirectory;
   std::string physicsSheet;  // masterdata/sheets/physicssetting.tsv
+  // The look for enemies that nothing reaches plays a stage many times.
+  bool lookForUnreachable = true;
 };
 
 // Findings of the played stage; one error finding when it can't be played.
