@@ -77,6 +77,9 @@ void SQLiteDAO::describeTable(const char* name, std::span<const Column> columns)
 int SQLiteDAO::openFile(const std::string& path, sqlite3** connection) {
   int rc = sqlite3_open(path.c_str(), connection);
   if (rc != SQLITE_OK) return rc;
+  // Another connection in the middle of a write (another process on the
+  // same file) is waited for a moment instead of failing the statement.
+  sqlite3_busy_timeout(*connection, kBusyTimeoutMilliseconds);
   const char* key = settings::DATABASE_KEY;
   return sqlite3_key(*connection, key, static_cast<int>(std::strlen(key)));
 }

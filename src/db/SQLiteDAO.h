@@ -37,6 +37,8 @@ class SQLiteDAO {
   static constexpr const char* kReal = "REAL NOT NULL";
 
   static constexpr const char* kFileName = "cleavix.db";
+  // How long a statement waits for another connection's write to end.
+  static constexpr int kBusyTimeoutMilliseconds = 2000;
 
   SQLiteDAO();
 
