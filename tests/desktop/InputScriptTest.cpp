@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "HostOptions.h"
 #include "InputScript.h"
 
@@ -131,6 +133,15 @@ TEST(HostOptionsTest, TheHelpListsTheScriptCommands) {
   for (const char* command : {"down X Y", "move X Y", "up X Y", "swipe X1 Y1 X2 Y2 D", "background", "foreground",
                               "screenshot PATH", "--stage N", "--stage-file MAP", "--watch"})
     EXPECT_NE(usage.find(command), std::string::npos) << command;
+}
+
+// The writable directory is read back as a file name by the game (the share
+// snapshot), and a relative one would then be taken as a resource name.
+TEST(HostOptionsTest, ARelativeDataDirectoryIsMadeAbsolute) {
+  const HostOptions options = parseHostOptions({"--data-dir", "some/data"}).options;
+  EXPECT_TRUE(std::filesystem::path(options.dataDirectory).is_absolute()) << options.dataDirectory;
+  EXPECT_EQ(options.dataDirectory, (std::filesystem::current_path() / "some/data").string());
+  EXPECT_EQ(parseHostOptions({"--data-dir", "/abs/data"}).options.dataDirectory, "/abs/data");
 }
 
 }  // namespace
