@@ -162,6 +162,9 @@ bool SQLiteDAO::isDBExist() {
 }
 
 int SQLiteDAO::createTable() {
+  // Nothing to make a table of: refused before anything of that name is
+  // dropped.
+  if (columnNames.empty() || columnNames.size() != columnTypes.size()) return SQLITE_MISUSE;
   sqlite3* connection = nullptr;
   int rc = acquire(&connection);
   if (rc != SQLITE_OK) return release(connection, rc);
@@ -171,8 +174,8 @@ int SQLiteDAO::createTable() {
     rc = dropTable();
     if (rc != SQLITE_OK) return release(connection, rc);
   }
-  std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames.at(0).c_str(),
-                           columnTypes.at(0).c_str());
+  std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames[0].c_str(),
+                           columnTypes[0].c_str());
   for (size_t i = 1; i < columnNames.size(); ++i)
     sql += format(", %s %s", columnNames[i].c_str(), columnTypes[i].c_str());
   sql += ");";

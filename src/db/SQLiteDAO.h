@@ -61,7 +61,9 @@ class SQLiteDAO {
   // when there is none.
   bool isDBExist();
 
-  // Drops the table when it exists and creates it empty.
+  // Drops the table when it exists and creates it empty. SQLITE_MISUSE,
+  // with nothing dropped, for an object without columns (or with names and
+  // types that don't pair up).
   int createTable();
   // Drops the table when it exists; 0 when there was nothing to drop.
   int dropTable();

@@ -290,3 +290,21 @@ TEST_F(SQLiteDAOTest, AWriteWaitsForAnotherConnectionsTransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table object without columns can make no table: an error value, and a
+// table of that name keeps its rows.
+TEST_F(SQLiteDAOTest, CreateTableWithoutColumnsFailsAndDropsNothing) {
+  ASSERT_EQ(userState.createTable(), 0);
+  ASSERT_EQ(userState.insertInitData(3), 0);
+  SQLiteDAO bare;
+  bare.tableName = "userstate";
+  EXPECT_NE(bare.createTable(), 0);
+  EXPECT_EQ(userState.countAllData(), 3);
+  bare.columnTypes = {SQLiteDAO::kInteger};  // a type without its name
+  EXPECT_NE(bare.createTable(), 0);
+  EXPECT_EQ(userState.countAllData(), 3);
+}
+
+}  // namespace
