@@ -102,3 +102,28 @@ bool flagOr(const pugi::xml_node& node, const char* name, bool fallback) {
 }
 
 }  // namespace engine::tilemap_detail
+
+namespace engine::tilemap_detail {
+
+bool nestsWithinLimit(const pugi::xml_document& document, const std::string& what, LoadContext& context) {
+  int depth = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.first_child()) {
+      if (++depth > kMaxElementDepth)
+        return context.fail(TileMapErrorCode::TooLarge,
+                            what + " has elements nested deeper than " + std::to_string(kMaxElementDepth) + " levels");
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == document) return true;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return true;
+}
+
+}  // namespace engine::tilemap_detail

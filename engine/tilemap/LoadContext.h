@@ -61,6 +61,15 @@ int intOr(const pugi::xml_node& node, const char* name, int fallback);
 double numberOr(const pugi::xml_node& node, const char* name, double fallback);
 bool flagOr(const pugi::xml_node& node, const char* name, bool fallback);
 
+// Elements nested deeper than this make a document unreadable: the readers
+// of properties, the checks and the dumps walk them by recursion, and a map
+// of class properties 40,000 deep would overflow the stack. The editor's
+// own documents nest about a dozen levels, layer groups at most 64.
+inline constexpr int kMaxElementDepth = 128;
+// Whether `document` nests within kMaxElementDepth; walks it without
+// recursion. Otherwise records the failure (naming `what`).
+bool nestsWithinLimit(const pugi::xml_document& document, const std::string& what, LoadContext& context);
+
 // Shared readers of the document's parts.
 PropertyList readProperties(const pugi::xml_node& owner);
 std::optional<TileMapImage> readImage(const pugi::xml_node& owner);

@@ -233,6 +233,10 @@ TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
                                                   std::to_string(lineOfOffset(text, parsed.offset))};
     return result;
   }
+  if (!tilemap_detail::nestsWithinLimit(document, "the map", context)) {
+    result.error = context.error();
+    return result;
+  }
   const pugi::xml_node root = document.child("map");
   if (!root) {
     result.error = {TileMapErrorCode::NotAMap, "the document has no <map> element"};

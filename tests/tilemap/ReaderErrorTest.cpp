@@ -102,6 +102,37 @@ TEST(ReaderErrors, GroupsNestedTooDeeply) {
   EXPECT_EQ(result.error.code, Code::NotAMap);
 }
 
+// Class properties nested `depth` deep, inside <properties>.
+std::string nestedClassProperties(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"(<properties><property name="p" type="class" propertytype="c">)";
+  text += R"(<properties><property name="leaf" type="int" value="7"/></properties>)";
+  for (int i = 0; i < depth; ++i) text += "</property></properties>";
+  return text;
+}
+
+TEST(ReaderErrors, ClassPropertiesNestedTooDeeplyAreRefused) {
+  const std::string deep = nestedClassProperties(40000);
+  const std::pair<const char*, std::string> cases[] = {
+      {"the map's", tileMap(deep)},
+      {"an object's", tileMap(R"(<objectgroup name="o"><object id="1" x="0" y="0">)" + deep + "</object></objectgroup>")},
+      {"a tile's", tileMap(R"(<tileset firstgid="5" name="u" tilewidth="8" tileheight="8" tilecount="1" columns="1"><tile id="0">)" +
+                           deep + "</tile></tileset>")},
+  };
+  for (const auto& [where, text] : cases) {
+    const engine::TileMapLoadResult result = engine::loadTileMapText(text, readerFixtureFolder());
+    ASSERT_FALSE(result) << where;
+    EXPECT_EQ(result.error.code, Code::TooLarge) << where << ": " << result.error.message;
+    EXPECT_NE(result.error.message.find("nested"), std::string::npos) << result.error.message;
+  }
+  // A designer's own nesting is far shallower and reads as it is.
+  const engine::TileMapLoadResult fine = engine::loadTileMapText(tileMap(nestedClassProperties(20)), readerFixtureFolder());
+  ASSERT_TRUE(fine) << fine.error.message;
+  const engine::Property* level = &fine.map->properties.front();
+  for (int i = 1; i < 20; ++i) level = &level->value.members().front();
+  EXPECT_EQ(level->value.members().front().value.asInt(), 7);
+}
+
 TEST(ReaderErrors, MissingMapFile) {
   const engine::TileMapLoadResult result = engine::loadTileMapFile(readerFixtureFolder() + "/no-such-map.tmx");
   ASSERT_FALSE(result);
