@@ -127,3 +127,15 @@ bool nestsWithinLimit(const pugi::xml_document& document, const std::string& wha
 }
 
 }  // namespace engine::tilemap_detail
+
+namespace engine::tilemap_detail {
+
+bool LoadContext::spendTiles(std::size_t count, const std::string& where) {
+  if (count > options_.maxTilesInMap - tilesSpent_)
+    return fail(TileMapErrorCode::TooLarge, where + ": the map's layers would hold more than " +
+                                                std::to_string(options_.maxTilesInMap) + " tiles in all");
+  tilesSpent_ += count;
+  return true;
+}
+
+}  // namespace engine::tilemap_detail

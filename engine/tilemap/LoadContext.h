@@ -31,6 +31,10 @@ class LoadContext {
   const TileMapLoadOptions& options() const { return options_; }
   const std::filesystem::path& mapFolder() const { return mapFolder_; }
 
+  // Takes `count` tiles of a layer's data from the map's budget; false (and
+  // the failure recorded) when they don't fit.
+  bool spendTiles(std::size_t count, const std::string& where);
+
   // Records the first failure; always returns false, for `return fail(...)`.
   bool fail(TileMapErrorCode code, std::string message);
   bool failed() const { return error_.code != TileMapErrorCode::None; }
@@ -52,6 +56,7 @@ class LoadContext {
   TileMapLoadOptions options_;
   std::filesystem::path mapFolder_;
   TileMapError error_;
+  std::size_t tilesSpent_ = 0;
 };
 
 // XML attribute helpers that tell a missing value from a bad one.
