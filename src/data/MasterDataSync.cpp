@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,7 @@
 #include "db/UserReviewStateDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/WebFetcher.h"
 
@@ -182,17 +184,21 @@ void writePendingSubVersions(ImportTransaction& transaction) {
   }
 }
 
-// The rows `table` lacks for ids from what is there up to `count`.
+// The rows of ids 1 to `count` that `table` lacks.
 template <typename RowOf>
 TableImport missingRows(ImportTransaction& transaction, SQLiteDAO* table, int count, RowOf rowOf) {
   TableImport import{table, false, {}};
-  for (int id = transaction.countRows(*table) + 1; id <= count; ++id) import.rows.push_back(rowOf(id));
+  const std::set<int> stored = transaction.storedIds(*table);
+  for (int id = 1; id <= count; ++id)
+    if (!stored.count(id)) import.rows.push_back(rowOf(id));
   return import;
 }
 
-// Brings the player's rows up to the stage counts from what is there, so
-// that an import interrupted before them is completed by the next one.
-// Stage 1 is playable even when there are no stages.
+// Brings the player's rows up to the stage counts from the ids that are
+// there (never from a row count: a row lost in the middle would shift every
+// later stage), so that an import interrupted before them is completed by
+// the next one. Stage 1's row is there even without stages, as on a first
+// start.
 void addPlayerRows(ImportTransaction& transaction, int stageCount, int reviewStageCount) {
   const auto stateRow = [](int id) {
     return id == 1 ? UserStateDAO::firstStageRow() : UserStateDAO::lockedStageRow(id);
@@ -200,10 +206,9 @@ void addPlayerRows(ImportTransaction& transaction, int stageCount, int reviewSta
   transaction.write(missingRows(transaction, UserStateDAO::getInstance(), std::max(1, stageCount), stateRow));
   transaction.write(missingRows(transaction, UserReviewStateDAO::getInstance(), reviewStageCount,
                                 &UserReviewStateDAO::playableRow));
-  transaction.write(missingRows(transaction, UserSettingDAO::getInstance(), 1,
-                                [](int) { return UserSettingDAO::initialRow(); }));
-  transaction.write(missingRows(transaction, GameSettingDAO::getInstance(), 1,
-                                [](int) { return GameSettingDAO::initialRow(); }));
+  for (auto [table, row] : {std::pair{static_cast<SQLiteDAO*>(UserSettingDAO::getInstance()), UserSettingDAO::initialRow()},
+                            std::pair{static_cast<SQLiteDAO*>(GameSettingDAO::getInstance()), GameSettingDAO::initialRow()}})
+    if (transaction.countRows(*table) == 0) transaction.write({table, false, {row}});
 }
 
 // The whole document converted and checked; nothing when any sheet of a
@@ -235,6 +240,8 @@ struct ImportOutcome {
   bool stored = false;
   int stageCount = 0;
   int reviewStageCount = 0;
+  int failure = 0;  // the database's result code when it refused the import
+  std::string failureMessage;
 };
 
 ImportOutcome importMasterDocument(const DataManager& data, const std::string& body) {
@@ -254,6 +261,8 @@ ImportOutcome importMasterDocument(const DataManager& data, const std::string& b
   addPlayerRows(transaction, outcome.stageCount, outcome.reviewStageCount);
   writePendingSubVersions(transaction);
   outcome.stored = transaction.commit();
+  outcome.failure = transaction.failure();
+  outcome.failureMessage = transaction.failureMessage();
   return outcome;
 }
 
@@ -261,6 +270,11 @@ void finishMasterImport(DataManager& data, const ImportOutcome& outcome) {
   if (outcome.stored) {
     data.stageCount = outcome.stageCount;
     data.reviewStageCount = outcome.reviewStageCount;
+  } else if (outcome.failure != 0) {
+    // Here rather than on the import's thread: the log and the store's
+    // failure note belong to the main thread.
+    engine::logLine("database: the master import failed: %s", outcome.failureMessage.c_str());
+    SQLiteDAO::noteStorageResult(outcome.failure);
   }
   pendingSubVersions().reset();
   go(routes().pushTitleThroughWhite);

@@ -37,6 +37,7 @@ ImportTransaction::ImportTransaction(SQLiteDAO& table) {
   ok_ = table.SQLiteOpen(&connection_) == SQLITE_OK &&
         sqlite3_exec(connection_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok_) finished_ = true;
+  noteFailure();
 }
 
 ImportTransaction::~ImportTransaction() {
@@ -46,7 +47,15 @@ ImportTransaction::~ImportTransaction() {
 
 bool ImportTransaction::execute(const std::string& sql) {
   ok_ = ok_ && sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  noteFailure();
   return ok_;
+}
+
+void ImportTransaction::noteFailure() {
+  if (ok_ || failure_ != 0) return;
+  failure_ = connection_ ? sqlite3_extended_errcode(connection_) : SQLITE_CANTOPEN;
+  if (failure_ == SQLITE_OK) failure_ = SQLITE_ERROR;
+  failureMessage_ = connection_ ? sqlite3_errmsg(connection_) : "the file can't be opened";
 }
 
 bool ImportTransaction::ensureTable(SQLiteDAO& table) {
@@ -57,6 +66,7 @@ bool ImportTransaction::ensureTable(SQLiteDAO& table) {
 bool ImportTransaction::write(const TableImport& import) {
   if (import.replace) execute("DELETE FROM " + import.table->tableName + ";");
   ok_ = ok_ && insertRows(import);
+  noteFailure();
   return ok_;
 }
 
@@ -80,15 +90,26 @@ bool ImportTransaction::insertRows(const TableImport& import) {
 }
 
 int ImportTransaction::countRows(const SQLiteDAO& table) {
-  if (!ok_) return 0;
-  sqlite3_stmt* statement = nullptr;
-  const std::string sql = "SELECT count(*) FROM " + table.tableName + ";";
   int count = 0;
-  ok_ = sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW;
-  if (ok_) count = sqlite3_column_int(statement, 0);
-  sqlite3_finalize(statement);
+  query("SELECT count(*) FROM " + table.tableName + ";", [&](sqlite3_stmt* row) { count = sqlite3_column_int(row, 0); });
   return count;
+}
+
+std::set<int> ImportTransaction::storedIds(const SQLiteDAO& table) {
+  std::set<int> ids;
+  query("SELECT id FROM " + table.tableName + ";", [&](sqlite3_stmt* row) { ids.insert(sqlite3_column_int(row, 0)); });
+  return ids;
+}
+
+void ImportTransaction::query(const std::string& sql, const std::function<void(sqlite3_stmt*)>& eachRow) {
+  if (!ok_) return;
+  sqlite3_stmt* statement = nullptr;
+  ok_ = sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+  int rc = SQLITE_DONE;
+  while (ok_ && (rc = sqlite3_step(statement)) == SQLITE_ROW) eachRow(statement);
+  ok_ = ok_ && rc == SQLITE_DONE;
+  sqlite3_finalize(statement);
+  noteFailure();
 }
 
 bool ImportTransaction::commit() {

@@ -9,6 +9,8 @@
 // also what keeps the import cheap: a handful of syncs of the file whatever
 // the number of rows.
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,17 +41,26 @@ class ImportTransaction {
   // Makes the table when it is missing.
   bool ensureTable(SQLiteDAO& table);
   bool write(const TableImport& import);
-  // Rows of the table; 0 after a failed step.
+  // Rows of the table, and their ids; 0 and none after a failed step.
   int countRows(const SQLiteDAO& table);
+  std::set<int> storedIds(const SQLiteDAO& table);
   // A statement built by the game from numbers and its own constants.
   bool execute(const std::string& sql);
   // True when everything is stored.
   bool commit();
+  // The first failure's extended result code (0: none) and SQLite's words.
+  int failure() const { return failure_; }
+  const std::string& failureMessage() const { return failureMessage_; }
 
  private:
   bool insertRows(const TableImport& import);
+  void query(const std::string& sql, const std::function<void(sqlite3_stmt*)>& eachRow);
+  // Keeps the first failure's code and words once a step has failed.
+  void noteFailure();
 
   sqlite3* connection_ = nullptr;
   bool ok_ = false;
   bool finished_ = false;
+  int failure_ = 0;
+  std::string failureMessage_;
 };
