@@ -15,6 +15,7 @@
 #include "MasterDocuments.h"
 #include "data/ApiAccessor.h"
 #include "data/MasterSyncRoutes.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/WebFetcher.h"
 
@@ -489,6 +490,33 @@ TEST_F(MasterDataSyncTest, TheBackgroundImportOfAFailedDownloadTakesTheFailurePa
   data().setMasterDataInBackground(nullptr, failed(500));
   EXPECT_EQ(routes, (std::vector<std::string>{"load", "title"}));
   EXPECT_EQ(ApiAccessor::requestsInFlight(), 0);
+}
+
+// A row that the database refuses (a second stage with the same id) takes
+// the whole import back; the log says why, from the main thread.
+TEST_F(MasterDataSyncTest, AnImportTheDatabaseRefusesInTheBackgroundIsLoggedAndChangesNothing) {
+  firstStart();
+  const auto stagesBefore = StageDAO::getInstance()->getAllDBData();
+  launch();
+  VersionOptions version;
+  version.subVersions = {2, 2, 2, 2, 2};
+  data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+  routes.clear();
+  MasterOptions duplicate;
+  duplicate.stages = 12;
+  duplicate.duplicateStageId = true;
+  engine::LogCapture log;
+  data().setMasterDataInBackground(nullptr, ok(masterDocument(duplicate)));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (routes.empty() && std::chrono::steady_clock::now() < giveUp) {
+    engine::main_thread::drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(routes, std::vector<std::string>{"push-title"});
+  EXPECT_TRUE(log.contains("database: the master import failed")) << "nothing logged";
+  EXPECT_EQ(SQLiteDAO::storageFailure(), 0) << "a refused row is not a storage failure";
+  EXPECT_EQ(StageDAO::getInstance()->getAllDBData(), stagesBefore);
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
 }
 
 // A sync of the file costs milliseconds on a real disk: the first start's
