@@ -65,6 +65,16 @@ class MasterDataSyncTest : public data_test::DataManagerTest {
     return versions;
   }
 
+  // What the frame loop does for a background import: runs what is posted
+  // to the main thread until a handler has taken a route.
+  void runMainThreadUntilARoute() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (routes.empty() && std::chrono::steady_clock::now() < giveUp) {
+      engine::main_thread::drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   std::vector<std::string> routes;
 };
 
@@ -468,11 +478,7 @@ TEST_F(MasterDataSyncTest, TheBackgroundImportReturnsAtOnceAndFinishesOnTheMainT
   EXPECT_TRUE(routes.empty()) << "the title came before the frame ended";
   EXPECT_EQ(ApiAccessor::requestsInFlight(), 1);
 
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (routes.empty() && std::chrono::steady_clock::now() < giveUp) {
-    engine::main_thread::drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  runMainThreadUntilARoute();
   EXPECT_EQ(routes, std::vector<std::string>{"push-title"});
   EXPECT_EQ(ApiAccessor::requestsInFlight(), 0);
   EXPECT_EQ(data().stageCount, 300);
@@ -507,11 +513,7 @@ TEST_F(MasterDataSyncTest, AnImportTheDatabaseRefusesInTheBackgroundIsLoggedAndC
   duplicate.duplicateStageId = true;
   engine::LogCapture log;
   data().setMasterDataInBackground(nullptr, ok(masterDocument(duplicate)));
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (routes.empty() && std::chrono::steady_clock::now() < giveUp) {
-    engine::main_thread::drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  runMainThreadUntilARoute();
   EXPECT_EQ(routes, std::vector<std::string>{"push-title"});
   EXPECT_TRUE(log.contains("database: the master import failed")) << "nothing logged";
   EXPECT_EQ(SQLiteDAO::storageFailure(), 0) << "a refused row is not a storage failure";
