@@ -288,20 +288,6 @@ std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
   return rows;
 }
 
-std::set<int> SQLiteDAO::storedIds() {
-  std::set<int> ids;
-  sqlite3* connection = nullptr;
-  int rc = acquire(&connection);
-  if (rc == SQLITE_OK) {
-    rc = query(connection, format("select id from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
-      ids.insert(sqlite3_column_int(statement, 0));
-      return true;
-    });
-  }
-  release(connection, rc);
-  return ids;
-}
-
 int SQLiteDAO::execSQL(sqlite3*, sqlite3_stmt* statement, char**) {
   return sqlite3_step(statement) == SQLITE_DONE ? 0 : 1;
 }
