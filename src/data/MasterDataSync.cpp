@@ -173,23 +173,14 @@ void writePendingSubVersions() {
   pending.reset();
 }
 
-// Brings the player's rows up to the stage counts from what is there, so
-// that an import interrupted before them is completed by the next one.
+// Brings the player's rows up to the stage counts from the ids that are
+// there (never from a row count: a row lost in the middle would shift every
+// later stage), so that an import interrupted before them is completed by
+// the next one.
 void addPlayerRows(int stageCount, int reviewStageCount) {
-  UserStateDAO* states = UserStateDAO::getInstance();
-  const int stateRows = std::max(0, states->countAllData());
-  if (stateRows == 0) {
-    states->insertInitData(stageCount);
-  } else {
-    for (int id = stateRows + 1; id <= stageCount; ++id) states->insertInitDataForID(id);
-  }
-  UserReviewStateDAO* reviewStates = UserReviewStateDAO::getInstance();
-  const int reviewRows = std::max(0, reviewStates->countAllData());
-  if (reviewRows == 0) {
-    reviewStates->insertInitData(reviewStageCount);
-  } else {
-    for (int id = reviewRows + 1; id <= reviewStageCount; ++id) reviewStates->insertInitDataForID(id);
-  }
+  // Stage 1's row is there even without stages, as on a first start.
+  UserStateDAO::getInstance()->insertMissingRows(std::max(stageCount, 1));
+  UserReviewStateDAO::getInstance()->insertMissingRows(reviewStageCount);
   if (UserSettingDAO::getInstance()->countAllData() == 0) UserSettingDAO::getInstance()->insertInitData();
   if (GameSettingDAO::getInstance()->countAllData() == 0) GameSettingDAO::getInstance()->insertInitData();
 }
