@@ -75,12 +75,6 @@ const TileMarks* StageTiles::sparseMarks(std::uint32_t gid) const {
   return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
 }
 
-namespace {
-std::uint64_t readCount = 0;
-}  // namespace
-
-std::uint64_t tilesRead() { return readCount; }
-
 std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& layer, int x, int y,
                                                         const SlopeVariant& variant) const {
   const int width = map_.width, height = map_.height;
@@ -89,7 +83,8 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
   // Two entries per tile: the path's next step depends on whether it is at
   // an even or an odd step.
   if (answers.empty()) answers.assign(2 * static_cast<std::size_t>(width) * height, kUnknown);
-  std::vector<std::size_t> passed;
+  std::vector<std::size_t>& passed = passed_;
+  passed.clear();
   int column = x, row = y, odd = 0;
   std::int32_t answer = -1;
   for (;;) {
@@ -132,7 +127,7 @@ int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column,
         row[x] = tile && tile->hasRole(Role::BottomRightCorner) ? y : rowUnder ? rowUnder[x] : -1;
       }
     }
-    readCount += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    tilesReadSoFar += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   }
   return below[static_cast<std::size_t>(row) * width + column];
 }
@@ -140,13 +135,6 @@ int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column,
 void StageTiles::forgetSearches(const engine::MapLayer& layer) const {
   cornersBelow_.erase(&layer);
   std::erase_if(slopeEnds_, [&](const auto& entry) { return entry.first.first == &layer; });
-}
-
-StageTile::StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y)
-    : marks_(tiles.marks(layer.tiles.gidAt(x, y))),
-      position_(tiles.map().tilePosition(x, y)),
-      tileSize_(tiles.map().tileSize()) {
-  ++readCount;
 }
 
 const TileMarks& StageTile::marks() const {

@@ -109,15 +109,23 @@ class StageTiles {
   static constexpr std::int32_t kUnknown = -2;
   mutable std::map<std::pair<const engine::MapLayer*, int>, std::vector<std::int32_t>> slopeEnds_;
   mutable std::map<const engine::MapLayer*, std::vector<std::int32_t>> cornersBelow_;
+  mutable std::vector<std::size_t> passed_;  // the tiles one search passed
 };
 
 // Tiles read by the stage code so far in this process: the searches for a
 // slope's or a corner's end must stay linear in the map's tiles.
-std::uint64_t tilesRead();
+inline std::uint64_t tilesReadSoFar = 0;
+inline std::uint64_t tilesRead() { return tilesReadSoFar; }
 
 class StageTile {
  public:
-  StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y);
+  // Made for every tile a search passes, so kept inline.
+  StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y)
+      : marks_(tiles.marks(layer.tiles.gidAt(x, y))),
+        position_(tiles.map().tilePosition(x, y)),
+        tileSize_(tiles.map().tileSize()) {
+    ++tilesReadSoFar;
+  }
 
   // A tile counts when its id is not 0 and it has a property map.
   bool counts() const { return marks_ != nullptr; }
