@@ -19,6 +19,8 @@ int inFlight = 0;
 }  // namespace
 
 int ApiAccessor::requestsInFlight() { return inFlight; }
+void ApiAccessor::beginCompletionWork() { ++inFlight; }
+void ApiAccessor::endCompletionWork() { --inFlight; }
 
 ApiAccessor* ApiAccessor::getInstance() {
   if (!_m_my_singleton) _m_my_singleton = new ApiAccessor();

@@ -26,8 +26,11 @@ class ApiAccessor {
   static void setBaseUrl(std::string url);
   static const std::string& baseUrl();
 
-  // Requests sent whose completion has not run yet.
+  // Requests sent whose completion has not run yet, and completions still
+  // working off the main thread (between the two calls below).
   static int requestsInFlight();
+  static void beginCompletionWork();
+  static void endCompletionWork();
 
  private:
   ApiAccessor() = default;
