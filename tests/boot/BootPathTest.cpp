@@ -40,9 +40,12 @@ VersionOptions subVersions(std::vector<double> versions) {
 }
 const VersionOptions kNewerStage = subVersions({1, 2, 1, 1, 1});
 
+// More stages than the shipped sheets hold.
+int grownStages() { return test_support::shippedSheetRows("stage") + 3; }
+
 DocumentAnswer grownMaster(bool duplicate = false) {
   master_documents::MasterOptions options;
-  options.stages = 12;
+  options.stages = grownStages();
   options.duplicateStageId = duplicate;
   return {200, master_documents::masterDocument(options)};
 }
@@ -98,8 +101,8 @@ TEST_P(BootPathTest, ServerAnswerAndDatabaseDecideSceneTablesAndExit) {
     return;
   }
   if (c.masterReplaced) {
-    EXPECT_EQ(StageDAO::getInstance()->countAllData(), 12);
-    EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), 12);
+    EXPECT_EQ(StageDAO::getInstance()->countAllData(), grownStages());
+    EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), grownStages());
   } else {
     EXPECT_EQ(StageDAO::getInstance()->getAllDBData(), stagesBefore);
     EXPECT_EQ(UserStateDAO::getInstance()->getAllDBData(), statesBefore);
@@ -112,7 +115,7 @@ TEST_P(BootPathTest, ServerAnswerAndDatabaseDecideSceneTablesAndExit) {
     const boot_test::GameRun next = runGame({server.url()});
     EXPECT_EQ(next.scenes, kLoadedFresh);
     EXPECT_EQ(server.masterRequests.load(), 1);
-    EXPECT_EQ(StageDAO::getInstance()->countAllData(), 12);
+    EXPECT_EQ(StageDAO::getInstance()->countAllData(), grownStages());
   }
 }
 
