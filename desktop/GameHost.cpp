@@ -8,7 +8,9 @@
 
 #include "StaticDocumentServer.h"
 #include "StopSignals.h"
+#include "app/DesignResolution.h"
 #include "app/GameApplication.h"
+#include "app/LoadVersionScene.h"
 #include "data/ApiAccessor.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
@@ -18,6 +20,7 @@
 #include "engine/jni/JavaEnvironment.h"
 #include "engine/files/FileLocator.h"
 #include "engine/net/WebFetcher.h"
+#include "engine/render/Texture.h"
 #include "platform/DesktopActivity.h"
 #include "platform/sdk/AdPlaceholderLayer.h"
 
@@ -64,9 +67,14 @@ class HostedGame : public engine::Application {
   }
 
   // The Java machine takes tens of milliseconds to start: it starts on a
-  // thread of its own while the host opens its window and the first
-  // pictures load, and the launch waits for it before the first bridge call.
-  void configureSurface() override { javaStart_ = std::async(std::launch::async, startJava, javaSettings()); }
+  // thread of its own while the host opens its window and the splash
+  // picture is decoded on another, and the launch waits for it before the
+  // first bridge call.
+  void configureSurface() override {
+    javaStart_ = std::async(std::launch::async, startJava, javaSettings());
+    const engine::Size design = designSizeForScreen(options_.windowWidth, options_.windowHeight);
+    engine::TextureStore::shared().decodeAhead({LoadVersionScene::splashFor(design.width)});
+  }
 
   bool onLaunch() override {
     startActivity();
