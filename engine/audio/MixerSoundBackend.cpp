@@ -72,6 +72,8 @@ std::unique_ptr<MixerSoundBackend> MixerSoundBackend::open(std::string* whyNot) 
   return backend;
 }
 
+void MixerSoundBackend::loadLibrary() { MixerLibrary::open(nullptr); }
+
 MixerSoundBackend::~MixerSoundBackend() {
   mix->haltChannel(-1);
   mix->haltMusic();
