@@ -82,7 +82,7 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
   std::vector<std::int32_t>& answers = slopeEnds_[{&layer, variant.index}];
   // Two entries per tile: the path's next step depends on whether it is at
   // an even or an odd step.
-  if (answers.empty()) answers.assign(2 * static_cast<std::size_t>(width) * height, kUnknown);
+  if (answers.empty()) answers.resize(2 * static_cast<std::size_t>(width) * height, kUnknown);
   std::vector<std::size_t>& passed = passed_;
   passed.clear();
   int column = x, row = y, odd = 0;
@@ -92,7 +92,7 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
     if (variant.leftward ? !(column > 0 && row < height) : !(row < height && column < width)) break;
     const std::size_t state = (static_cast<std::size_t>(odd) * height + row) * width + column;
     if (answers[state] != kUnknown) {
-      answer = answers[state];
+      answer = answers[state] - kStored;
       break;
     }
     passed.push_back(state);
@@ -107,7 +107,7 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
     row += rows;
     odd ^= 1;
   }
-  for (std::size_t state : passed) answers[state] = answer;
+  for (std::size_t state : passed) answers[state] = answer + kStored;
   if (answer < 0) return std::nullopt;
   return std::pair{answer % width, answer / width};
 }
@@ -117,7 +117,7 @@ int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column,
   if (column < 0 || column >= width || row < 0 || row >= height) return -1;
   std::vector<std::int32_t>& below = cornersBelow_[&layer];
   if (below.empty()) {
-    below.assign(static_cast<std::size_t>(width) * height, -1);
+    below.resize(static_cast<std::size_t>(width) * height);  // every entry written below
     // Bottom-up, row by row: one pass over the cells in the order they lie.
     for (int y = height - 1; y >= 0; --y) {
       std::int32_t* const row = below.data() + static_cast<std::size_t>(y) * width;

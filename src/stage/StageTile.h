@@ -105,8 +105,10 @@ class StageTiles {
   // a small enough range (they do in every real map).
   std::vector<std::int32_t> dense_;
   // Answers of the searches by layer (and variant): per tile the index of
-  // its end tile, -1 for none, kUnknown while not worked out.
-  static constexpr std::int32_t kUnknown = -2;
+  // its end tile, -1 for none, stored plus kStored, so that a table is
+  // made unknown (0) in one sweep of zeros.
+  static constexpr std::int32_t kUnknown = 0;
+  static constexpr std::int32_t kStored = 2;
   mutable std::map<std::pair<const engine::MapLayer*, int>, std::vector<std::int32_t>> slopeEnds_;
   mutable std::map<const engine::MapLayer*, std::vector<std::int32_t>> cornersBelow_;
   mutable std::vector<std::size_t> passed_;  // the tiles one search passed
