@@ -51,6 +51,7 @@ bool GameApplication::onLaunch() {
   files.addSearchPath("res");
 
   registerMasterSyncRoutes();
+  TitleScene::becomeTheWayBackFromBrokenScreens();
   const bool network = NativeLauncher::checkNetworkStatus();
   DataManager* data = DataManager::getInstance();
   data->initialize();

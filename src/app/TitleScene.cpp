@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "db/SQLiteDAO.h"
 #include "engine/core/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
@@ -41,6 +42,7 @@ std::string soundPath(const char* file) {
 constexpr const char* kTitleLayout = "res/title.csb";
 constexpr const char* kCannotSavePopup = "cannotSavePopup";
 constexpr const char* kCannotSavePanel = "cannotSavePanel";
+constexpr const char* kLayoutNoticePanel = "layoutNoticePanel";
 constexpr const char* kCannotSaveText = "進行状況を保存できません\n保存先の空き容量を確かめてください";
 
 }  // namespace
@@ -49,7 +51,17 @@ void TitleScene::setStageSelectOpener(StageSelectOpener opener) {
   stageSelectOpener() = opener ? opener : openStageSelect;
 }
 
+void TitleScene::becomeTheWayBackFromBrokenScreens() {
+  StageSelectLayer::setStandInScene(&TitleScene::createSceneWithLayoutNotice);
+}
+
 Ref<Scene> TitleScene::createScene() { return sceneWith(engine::create<TitleScene>(), "TitleScene"); }
+
+Ref<Scene> TitleScene::createSceneWithLayoutNotice() {
+  Ref<TitleScene> title = engine::create<TitleScene>();
+  if (title) title->layoutNotice_ = true;
+  return sceneWith(std::move(title), "TitleScene");
+}
 
 bool TitleScene::init() {
   if (!Layer::init()) return false;
@@ -61,7 +73,9 @@ bool TitleScene::init() {
   const Size visible = screen.visibleSize();
   const Size window = screen.windowSize();
   Ref<Node> title = LayoutLoader::createNode(kTitleLayout);
-  if (!title) {  // a broken installation: the title stays empty, the tap still works
+  if (!title) {  // a broken installation: the title is empty, and says so on entry
+    engine::logLine("title: %s can't be loaded; a notice tells the player, and a tap leads on", kTitleLayout);
+    pictureMissing_ = true;
     title = engine::create<Node>();
     title->setContentSize(window);
   }
@@ -88,8 +102,10 @@ void TitleScene::onEnterTransitionDidFinish() {
     sound->playBackgroundMusic(soundPath("bgm_main.mp3"), true);
   }
   if (SQLiteDAO::storageFailure() != 0) tellProgressCannotBeSaved();
+  if (pictureMissing_ || layoutNotice_) tellLayoutCannotBeShown();
   DataManager* data = DataManager::getInstance();
-  if (data->isFirstAreaCleared) {
+  // A title that stands in for a broken screen is no start of the app.
+  if (data->isFirstAreaCleared && !layoutNotice_) {
     srand48(randomSeedFromClock());
     const long random = lrand48();
     const int interval = data->displayAdInterval;
@@ -100,21 +116,32 @@ void TitleScene::onEnterTransitionDidFinish() {
   }
 }
 
-void TitleScene::tellProgressCannotBeSaved() {
-  const std::string text = kCannotSaveText;
+void TitleScene::tell(const char* popupName, const char* panelName, const std::string& text,
+                      std::function<void()> afterClosing) {
   trace("notice", {{"text", text}});
-  Ref<Node> popup = boot_parts::createMessagePopup(kCannotSavePopup, text);
+  Ref<Node> popup = boot_parts::createMessagePopup(popupName, text);
   if (!popup) return;
   addChild(popup);
   const Screen& screen = Screen::shared();
-  Ref<ui::Layout> closer = boot_parts::createTapPanel(kCannotSavePanel, screen.windowSize(), [this] {
-    // The handler runs inside the panel's own listener: keep it alive.
-    Ref<Node> keep(getChildByName(kCannotSavePanel));
-    removeChildByName(kCannotSavePopup, true);
-    removeChildByName(kCannotSavePanel, true);
-  });
+  const std::string panel = panelName;
+  Ref<ui::Layout> closer =
+      boot_parts::createTapPanel(panel, screen.windowSize(), [this, popupName, panel, afterClosing] {
+        // The handler runs inside the panel's own listener: keep it alive.
+        Ref<Node> keep(getChildByName(panel));
+        removeChildByName(popupName, true);
+        removeChildByName(panel, true);
+        if (afterClosing) afterClosing();
+      });
   closer->setPosition({screen.windowSize().width / 2, screen.windowSize().height / 2});
   addChild(closer);
+}
+
+void TitleScene::tellProgressCannotBeSaved() { tell(kCannotSavePopup, kCannotSavePanel, kCannotSaveText, nullptr); }
+
+void TitleScene::tellLayoutCannotBeShown() {
+  std::function<void()> leadOn;
+  if (pictureMissing_) leadOn = [this] { onTitleTapped(); };
+  tell(kLayoutNoticePopup, kLayoutNoticePanel, kLayoutNoticeText, std::move(leadOn));
 }
 
 void TitleScene::onTitleTapped() {
