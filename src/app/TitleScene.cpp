@@ -84,7 +84,7 @@ bool TitleScene::init() {
   addChild(title);
   if (Node* hint = title->getChildByName("Panel_10"))
     hint->setPosition({0, window.height * 11 / 60 + (title->getContentSize().height - window.height)});
-  CsbFileManager().playRangeCsbAnimation(kTitleLayout, title.get(), true, 0, 300);
+  if (!pictureMissing_) CsbFileManager().playRangeCsbAnimation(kTitleLayout, title.get(), true, 0, 300);
 
   Ref<ui::Layout> panel =
       boot_parts::createTapPanel("titlePanel", title->getContentSize(), [this] { onTitleTapped(); });
