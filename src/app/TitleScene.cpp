@@ -5,8 +5,8 @@
 
 #include "app/BootSceneParts.h"
 #include "app/EngineCaches.h"
+#include "app/StorageNotice.h"
 #include "data/DataManager.h"
-#include "db/SQLiteDAO.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneStack.h"
@@ -40,10 +40,7 @@ std::string soundPath(const char* file) {
 }
 
 constexpr const char* kTitleLayout = "res/title.csb";
-constexpr const char* kCannotSavePopup = "cannotSavePopup";
-constexpr const char* kCannotSavePanel = "cannotSavePanel";
 constexpr const char* kLayoutNoticePanel = "layoutNoticePanel";
-constexpr const char* kCannotSaveText = "進行状況を保存できません\n保存先の空き容量を確かめてください";
 
 }  // namespace
 
@@ -101,7 +98,7 @@ void TitleScene::onEnterTransitionDidFinish() {
     sound->setBackgroundMusicVolume(0.5f);
     sound->playBackgroundMusic(soundPath("bgm_main.mp3"), true);
   }
-  if (SQLiteDAO::storageFailure() != 0) tellProgressCannotBeSaved();
+  storage_notice::showIfNew(*this);
   if (pictureMissing_ || layoutNotice_) tellLayoutCannotBeShown();
   DataManager* data = DataManager::getInstance();
   // A title that stands in for a broken screen is no start of the app.
@@ -116,32 +113,10 @@ void TitleScene::onEnterTransitionDidFinish() {
   }
 }
 
-void TitleScene::tell(const char* popupName, const char* panelName, const std::string& text,
-                      std::function<void()> afterClosing) {
-  trace("notice", {{"text", text}});
-  Ref<Node> popup = boot_parts::createMessagePopup(popupName, text);
-  if (!popup) return;
-  addChild(popup);
-  const Screen& screen = Screen::shared();
-  const std::string panel = panelName;
-  Ref<ui::Layout> closer =
-      boot_parts::createTapPanel(panel, screen.windowSize(), [this, popupName, panel, afterClosing] {
-        // The handler runs inside the panel's own listener: keep it alive.
-        Ref<Node> keep(getChildByName(panel));
-        removeChildByName(popupName, true);
-        removeChildByName(panel, true);
-        if (afterClosing) afterClosing();
-      });
-  closer->setPosition({screen.windowSize().width / 2, screen.windowSize().height / 2});
-  addChild(closer);
-}
-
-void TitleScene::tellProgressCannotBeSaved() { tell(kCannotSavePopup, kCannotSavePanel, kCannotSaveText, nullptr); }
-
 void TitleScene::tellLayoutCannotBeShown() {
   std::function<void()> leadOn;
   if (pictureMissing_) leadOn = [this] { onTitleTapped(); };
-  tell(kLayoutNoticePopup, kLayoutNoticePanel, kLayoutNoticeText, std::move(leadOn));
+  boot_parts::showClosableMessage(*this, kLayoutNoticePopup, kLayoutNoticePanel, kLayoutNoticeText, std::move(leadOn));
 }
 
 void TitleScene::onTitleTapped() {

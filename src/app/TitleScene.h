@@ -32,12 +32,6 @@ class TitleScene : public engine::Layer {
 
  private:
   void onTitleTapped();
-  // The gate popup named `popupName` tells `text`; a tap closes it and
-  // runs `afterClosing`.
-  void tell(const char* popupName, const char* panelName, const std::string& text, std::function<void()> afterClosing);
-  // When nothing can be stored: a tap closes the popup and the game goes
-  // on without saving.
-  void tellProgressCannotBeSaved();
   // When a screen couldn't be shown; on a title without its own picture
   // the tap that closes the popup leads on, as the title's tap does.
   void tellLayoutCannotBeShown();

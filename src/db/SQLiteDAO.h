@@ -19,7 +19,6 @@
 // of an open TableTransaction (TableTransaction.h).
 
 #include <initializer_list>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,8 +82,6 @@ class SQLiteDAO {
   std::string getOneDataById(int id, const std::string& name);
   // Every row in stored order; also replaces `rows`.
   std::vector<Row> getAllDBData();
-  // The ids of the rows there are; none when the table can't be read.
-  std::set<int> storedIds();
 
   // Inserts `rows` with one prepared statement in one transaction: 0, or 1
   // after rolling back, so that a failed bulk insert leaves the table as it
@@ -105,6 +102,7 @@ class SQLiteDAO {
   // can't be saved. Other result codes are ignored.
   static void noteStorageResult(int resultCode);
   static int storageFailure();  // 0 while none happened
+  static int storageFailureCount();  // every one of them, logged or not
   static void clearStorageFailure();
   // Whether a write to the database can begin at all; notes the failure.
   bool probeStorage();

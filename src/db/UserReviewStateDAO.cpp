@@ -1,6 +1,5 @@
 #include "db/UserReviewStateDAO.h"
 
-#include <set>
 #include <string>
 
 void UserReviewStateDAO::initParam() {
@@ -24,13 +23,3 @@ int UserReviewStateDAO::insertInitData(int count) {
 SQLiteDAO::Row UserReviewStateDAO::playableRow(int id) { return {std::to_string(id), "1", "0", "0"}; }
 
 int UserReviewStateDAO::insertInitDataForID(int id) { return insertRow(playableRow(id)); }
-
-int UserReviewStateDAO::insertMissingRows(int count) {
-  const std::set<int> stored = storedIds();
-  int rc = 0;
-  for (int id = 1; id <= count; ++id) {
-    if (stored.count(id)) continue;
-    if (int result = insertInitDataForID(id); result != 0) rc = result;
-  }
-  return rc;
-}

@@ -13,8 +13,6 @@ class UserReviewStateDAO final : public TableObject<UserReviewStateDAO> {
   int insertInitDataForID(int id);
   // The row it writes.
   static Row playableRow(int id);
-  // The rows of bonus stages 1 to count that are not there.
-  int insertMissingRows(int count);
 
  private:
   friend class TableObject<UserReviewStateDAO>;

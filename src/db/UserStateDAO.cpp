@@ -1,6 +1,5 @@
 #include "db/UserStateDAO.h"
 
-#include <set>
 #include <string>
 
 void UserStateDAO::initParam() {
@@ -29,14 +28,3 @@ int UserStateDAO::insertInitData(int count) {
 }
 
 int UserStateDAO::insertInitDataForID(int id) { return insertRow(lockedStageRow(id)); }
-
-int UserStateDAO::insertMissingRows(int count) {
-  const std::set<int> stored = storedIds();
-  int rc = 0;
-  for (int id = 1; id <= count; ++id) {
-    if (stored.count(id)) continue;
-    const int result = id == 1 ? insertRow(firstStageRow()) : insertInitDataForID(id);
-    if (result != 0) rc = result;
-  }
-  return rc;
-}

@@ -14,9 +14,6 @@ class UserStateDAO final : public TableObject<UserStateDAO> {
   // The rows those two write: stage 1 playable, stage `id` locked.
   static Row firstStageRow();
   static Row lockedStageRow(int id);
-  // The rows of stages 1 to count that are not there, as insertInitData
-  // makes them; rows that are there stay as they are.
-  int insertMissingRows(int count);
 
  private:
   friend class TableObject<UserStateDAO>;

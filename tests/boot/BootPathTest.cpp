@@ -7,6 +7,7 @@
 #include "BootRunSupport.h"
 #include "BootServer.h"
 #include "MasterDocuments.h"
+#include "ShippedSheets.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ TEST_P(BootPathTest, ServerAnswerAndDatabaseDecideSceneTablesAndExit) {
   const BootCase& c = GetParam();
   BootServer server;
   if (c.database == Database::Installed) {
-    server.setAnswers({200, boot_test::builtDocument("game-master.json")},
-                      {200, boot_test::builtDocument("setting-master.json")});
+    // The shipped tables under versions of 1, whatever the shipped sheets
+    // are at now, so that the cases' versions compare against known ones.
+    server.setAnswers(versionWith({}), {200, boot_test::builtDocument("setting-master.json")});
     auto installed = runGame({server.url(), "on", boot_test::kFirstReturn});
     ASSERT_EQ(installed.scenes, kLoadedFresh) << installed.process.errors;
   }
@@ -87,10 +89,10 @@ TEST_P(BootPathTest, ServerAnswerAndDatabaseDecideSceneTablesAndExit) {
     return;
   }
   if (c.database == Database::Fresh) {
-    EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
-    EXPECT_EQ(ReviewStageDAO::getInstance()->countAllData(), 3);
+    EXPECT_EQ(StageDAO::getInstance()->countAllData(), test_support::shippedSheetRows("stage"));
+    EXPECT_EQ(ReviewStageDAO::getInstance()->countAllData(), test_support::shippedSheetRows("reviewstage"));
     auto states = UserStateDAO::getInstance()->getAllDBData();
-    ASSERT_EQ(states.size(), 9u);
+    ASSERT_EQ(states.size(), std::size_t(test_support::shippedSheetRows("stage")));
     EXPECT_EQ(states[0][1], "1");
     for (size_t i = 1; i < states.size(); ++i) EXPECT_EQ(states[i][1], "0");
     return;
