@@ -52,6 +52,7 @@ bool GameApplication::onLaunch() {
   files.addSearchPath("res");
 
   registerMasterSyncRoutes();
+  TitleScene::becomeTheWayBackFromBrokenScreens();
   // A write that fails during play is told at once, over the running scene.
   FrameLoop::shared().addFrameTask(storage_notice::showOnRunningSceneIfNew);
   const bool network = NativeLauncher::checkNetworkStatus();

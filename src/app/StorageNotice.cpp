@@ -5,8 +5,6 @@
 #include "app/BootSceneParts.h"
 #include "db/SQLiteDAO.h"
 #include "engine/core/SceneStack.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Trace.h"
 
 using namespace engine;
 
@@ -25,22 +23,7 @@ void showIfNew(Node& scene) {
   const int failures = SQLiteDAO::storageFailureCount();
   if (failures <= told || scene.getChildByName(kPopup)) return;
   told = failures;
-  trace("notice", {{"text", std::string(kText)}});
-  Ref<Node> popup = boot_parts::createMessagePopup(kPopup, kText);
-  if (!popup) return;
-  popup->setLocalZOrder(1000);
-  scene.addChild(popup);
-  const Size window = Screen::shared().windowSize();
-  Node* owner = &scene;
-  Ref<ui::Layout> closer = boot_parts::createTapPanel(kPanel, window, [owner] {
-    // The handler runs inside the panel's own listener: keep it alive.
-    Ref<Node> keep(owner->getChildByName(kPanel));
-    owner->removeChildByName(kPopup, true);
-    owner->removeChildByName(kPanel, true);
-  });
-  closer->setPosition({window.width / 2, window.height / 2});
-  closer->setLocalZOrder(1001);
-  scene.addChild(closer);
+  boot_parts::showClosableMessage(scene, kPopup, kPanel, kText);
 }
 
 void showOnRunningSceneIfNew() {
