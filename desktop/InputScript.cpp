@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace host {
 namespace {
+
+constexpr std::int64_t kLongestSwipe = 3600;
 
 std::vector<std::string> wordsOf(std::string_view line) {
   std::vector<std::string> words;
@@ -69,8 +72,12 @@ ParsedScript parseInputScript(std::string_view text) {
       if (!needNumbers(5)) return fail("swipe takes X1 Y1 X2 Y2 D");
       const float duration = numbers[4];
       if (duration < 1 || duration != std::floor(duration)) return fail("swipe needs a whole number of frames D ≥ 1");
+      // Every frame of a swipe is an event of its own.
+      if (duration > kLongestSwipe) return fail("a swipe lasts " + std::to_string(kLongestSwipe) + " frames at most");
       const engine::Vec2 from{numbers[0], numbers[1]}, to{numbers[2], numbers[3]};
       const auto frames = static_cast<std::int64_t>(duration);
+      if (frame > std::numeric_limits<std::int64_t>::max() - frames)
+        return fail("the swipe ends after the last frame number");
       result.events.push_back({frame, Kind::Down, from, {}});
       for (std::int64_t i = 1; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);

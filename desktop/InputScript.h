@@ -2,7 +2,7 @@
 // The host's input script: what happens at which frame.
 //
 //   F down X Y | F move X Y | F up X Y      touches, in design units
-//   F swipe X1 Y1 X2 Y2 D                   a straight stroke over D frames
+//   F swipe X1 Y1 X2 Y2 D                   a straight stroke over D frames (D ≤ 3600)
 //   F background | F foreground             the app leaves / comes back
 //   F screenshot PATH                       the frame F as a PNG
 //

@@ -21,6 +21,11 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithTheirNumberTable) {
       {"1 swipe 0 0 10 10 0", "line 1: swipe needs a whole number of frames D ≥ 1"},
       {"1 swipe 0 0 10 10 2.5", "line 1: swipe needs a whole number of frames D ≥ 1"},
       {"1 swipe 0 0 10 10", "line 1: swipe takes X1 Y1 X2 Y2 D"},
+      // Found by the fuzzer: each frame of a swipe is an event, so a long one
+      // asked for gigabytes, and one near the last frame number overflowed.
+      {"1 swipe 0 0 10 10 99999999", "line 1: a swipe lasts 3600 frames at most"},
+      {"1 swipe 0 0 10 10 1e30", "line 1: a swipe lasts 3600 frames at most"},
+      {"9223372036854775800 swipe 0 0 10 10 10", "line 1: the swipe ends after the last frame number"},
       {"1 move a b", "line 1: move takes two coordinates: X Y"},
       {"1 move nan 2", "line 1: move takes two coordinates: X Y"},
       {"1 background now", "line 1: background takes no arguments"},
