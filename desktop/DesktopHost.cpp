@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "InputScript.h"
+#include "ScriptPlayer.h"
 #include "engine/core/ActionRunner.h"
 #include "engine/core/FrameScheduler.h"
 #include "engine/core/SceneStack.h"
@@ -22,34 +23,6 @@
 namespace host {
 namespace {
 
-// One finger: the script's or the mouse's.
-class Finger {
- public:
-  void down(engine::Vec2 at) {
-    if (pressed_) up(at);
-    pressed_ = true;
-    touch_ = engine::Touch{0, at, at, at};
-    engine::TouchDispatcher::shared().dispatch(engine::TouchPhase::Began, touch_);
-  }
-  void move(engine::Vec2 at) {
-    if (!pressed_) return;
-    touch_.previousLocation = touch_.location;
-    touch_.location = at;
-    engine::TouchDispatcher::shared().dispatch(engine::TouchPhase::Moved, touch_);
-  }
-  void up(engine::Vec2 at) {
-    if (!pressed_) return;
-    pressed_ = false;
-    touch_.previousLocation = touch_.location;
-    touch_.location = at;
-    engine::TouchDispatcher::shared().dispatch(engine::TouchPhase::Ended, touch_);
-  }
-
- private:
-  bool pressed_ = false;
-  engine::Touch touch_;
-};
-
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
@@ -60,8 +33,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 class Host {
  public:
-  Host(const HostOptions& options, std::unique_ptr<engine::Application> application)
-      : options_(options), application_(std::move(application)) {}
+  Host(const HostOptions& options, std::unique_ptr<engine::Application> application, BeforeFrame beforeFrame)
+      : options_(options), application_(std::move(application)), beforeFrame_(std::move(beforeFrame)) {}
 
   int run() {
     if (!loadScript()) return 2;
@@ -88,7 +61,9 @@ class Host {
     // and shows its first scene when the player comes back. A window has no
     // such round trip, so it acts one out half a second later; headless runs
     // leave it to their script.
-    if (!options_.headless && !engine::SceneStack::shared().hasPendingChanges() &&
+    // A run that opens a stage can't wait for a script line to bring the
+    // player back: its script counts from the stage.
+    if ((!options_.headless || options_.opensStage()) && !engine::SceneStack::shared().hasPendingChanges() &&
         !engine::SceneStack::shared().runningScene())
       returnFromTrackerAtFrame_ = engine::kFramesPerSecond / 2;
     const int status = loop();
@@ -109,7 +84,7 @@ class Host {
       std::fprintf(stderr, "cleavix: %s: %s\n", options_.scriptPath.c_str(), parsed.error.c_str());
       return false;
     }
-    script_ = std::move(parsed.events);
+    script_ = ScriptPlayer(std::move(parsed.events));
     return true;
   }
 
@@ -135,6 +110,7 @@ class Host {
         enterBackground(true);
         enterForeground(true);
       }
+      if (beforeFrame_ && beforeFrame_(frames.frame())) script_.startAt(frames.frame());
       feedScript(frames.frame(), screenshots);
       frames.runFrame(!options_.headless || options_.drawEveryFrame || !screenshots.empty());
       for (const std::string& path : screenshots)
@@ -145,19 +121,14 @@ class Host {
   }
 
   void feedScript(std::int64_t frame, std::vector<std::string>& screenshots) {
-    while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= frame) {
-      const ScriptEvent& event = script_[nextEvent_++];
+    if (!script_.started() && !options_.opensStage()) script_.startAt(0);
+    script_.play(frame, [&](const ScriptEvent& event) {
       using Kind = ScriptEvent::Kind;
-      switch (event.kind) {
-        case Kind::Down: finger_.down(event.location); break;
-        case Kind::Move: finger_.move(event.location); break;
-        case Kind::Up: finger_.up(event.location); break;
-        // A script line is a deliberate event: it always reaches the app.
-        case Kind::Background: enterBackground(true); break;
-        case Kind::Foreground: enterForeground(true); break;
-        case Kind::Screenshot: screenshots.push_back(event.path); break;
-      }
-    }
+      // A script line is a deliberate event: it always reaches the app.
+      if (event.kind == Kind::Background) enterBackground(true);
+      if (event.kind == Kind::Foreground) enterForeground(true);
+      if (event.kind == Kind::Screenshot) screenshots.push_back(event.path);
+    });
   }
 
   // The window repeats and pairs its events loosely, so only a real change
@@ -183,13 +154,13 @@ class Host {
       switch (event.type) {
         case SDL_QUIT: return false;
         case SDL_MOUSEBUTTONDOWN:
-          if (event.button.button == SDL_BUTTON_LEFT) finger_.down(toDesign(event.button.x, event.button.y));
+          if (event.button.button == SDL_BUTTON_LEFT) script_.finger().down(toDesign(event.button.x, event.button.y));
           break;
         case SDL_MOUSEMOTION:
-          if (event.motion.state & SDL_BUTTON_LMASK) finger_.move(toDesign(event.motion.x, event.motion.y));
+          if (event.motion.state & SDL_BUTTON_LMASK) script_.finger().move(toDesign(event.motion.x, event.motion.y));
           break;
         case SDL_MOUSEBUTTONUP:
-          if (event.button.button == SDL_BUTTON_LEFT) finger_.up(toDesign(event.button.x, event.button.y));
+          if (event.button.button == SDL_BUTTON_LEFT) script_.finger().up(toDesign(event.button.x, event.button.y));
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
@@ -236,18 +207,18 @@ class Host {
 
   const HostOptions& options_;
   std::unique_ptr<engine::Application> application_;
-  std::vector<ScriptEvent> script_;
-  std::size_t nextEvent_ = 0;
-  Finger finger_;
+  BeforeFrame beforeFrame_;
+  ScriptPlayer script_;
   bool inBackground_ = false;
   std::int64_t returnFromTrackerAtFrame_ = -1;
 };
 
 }  // namespace
 
-int runDesktopHost(const HostOptions& options, std::unique_ptr<engine::Application> application) {
+int runDesktopHost(const HostOptions& options, std::unique_ptr<engine::Application> application,
+                   BeforeFrame beforeFrame) {
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  Host host(options, std::move(application));
+  Host host(options, std::move(application), std::move(beforeFrame));
   return host.run();
 }
 

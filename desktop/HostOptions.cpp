@@ -35,7 +35,21 @@ std::string hostUsage() {
          "  --seed N            seed of the game's random generator\n"
          "  --demo              the engine's demonstration scene instead of the game\n"
          "  --draw-every-frame  headless: draw every frame, not only those saved\n"
-         "  --help              this text\n";
+         "  --stage N           open stage N at once when the data is loaded\n"
+         "  --bonus             with --stage: the bonus stage N\n"
+         "  --stage-file MAP    play a map that is not in the master data (TMX)\n"
+         "  --stage-sheet FILE  its row: a sheet in the stage sheet's columns\n"
+         "  --level L --cut-limit N --star-rates R2,R1\n"
+         "                      or its row from flags (easy, 3, 67,34)\n"
+         "  --watch             in a window: reopen the map when its file changes\n"
+         "  --help              this text\n"
+         "\n"
+         "script commands, one a line, frames from the start (or from the stage's\n"
+         "first frame with --stage and --stage-file), design units, y upwards:\n"
+         "  F down X Y | F move X Y | F up X Y\n"
+         "  F swipe X1 Y1 X2 Y2 D     a straight stroke over D frames\n"
+         "  F background | F foreground\n"
+         "  F screenshot PATH\n";
 }
 
 ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
@@ -56,6 +70,23 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
     else if (flag == "--demo") options.demo = true;
     else if (flag == "--draw-every-frame") options.drawEveryFrame = true;
     else if (flag == "--help" || flag == "-h") options.help = true;
+    else if (flag == "--bonus") options.bonus = true;
+    else if (flag == "--watch") options.watch = true;
+    else if (flag == "--stage" || flag == "--cut-limit") {
+      int number = 0;
+      if (!value(text)) break;
+      if (!parseWhole(text, number) || number < 0) { parsed.error = flag + " needs a whole number ≥ 0"; break; }
+      if (flag == "--stage") options.stage = number;
+      else options.cutLimit = number;
+    } else if (flag == "--star-rates") {
+      if (!value(text)) break;
+      const auto comma = text.find(',');
+      if (comma == std::string::npos || !parseWhole(text.substr(0, comma), options.crushRate2) ||
+          !parseWhole(text.substr(comma + 1), options.crushRate1)) { parsed.error = "--star-rates needs R2,R1 in percent, such as 67,34"; break; }
+    }
+    else if (flag == "--stage-file") { if (!value(options.stageFile)) break; }
+    else if (flag == "--stage-sheet") { if (!value(options.stageSheet)) break; }
+    else if (flag == "--level") { if (!value(options.level)) break; }
     else if (flag == "--frames") {
       std::int64_t frames = 0;
       if (!value(text)) break;
@@ -80,6 +111,7 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
     else if (flag == "--master-url") { if (!value(options.masterUrl)) break; }
     else { parsed.error = "unknown option " + flag; break; }
   }
+  if (parsed.error.empty() && options.bonus && !options.stage) parsed.error = "--bonus goes with --stage N";
   return parsed;
 }
 

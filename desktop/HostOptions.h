@@ -23,6 +23,21 @@ struct HostOptions {
   bool demo = false;
   bool drawEveryFrame = false;
   bool help = false;
+
+  // A stage opened at once when the data is loaded (--stage N [--bonus]),
+  // or a designer's map (--stage-file MAP) with its row from a small sheet
+  // (--stage-sheet) or from flags. With either, the script counts its
+  // frames from the stage's first frame.
+  std::optional<int> stage;
+  bool bonus = false;
+  std::string stageFile;
+  std::string stageSheet;
+  std::string level = "easy";
+  int cutLimit = 3;
+  int crushRate2 = 67;
+  int crushRate1 = 34;
+  bool watch = false;
+  bool opensStage() const { return stage.has_value() || !stageFile.empty() || !stageSheet.empty(); }
 };
 
 struct ParsedOptions {

@@ -6,6 +6,7 @@
 #include "DesktopHost.h"
 #include "GameHost.h"
 #include "HostOptions.h"
+#include "StageLauncher.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.demo) return host::runDesktopHost(parsed.options, host::demo::createDemoApplication());
-  return host::runDesktopHost(parsed.options, host::createGameApplication(parsed.options));
+  host::StageLauncher stages(parsed.options);
+  return host::runDesktopHost(parsed.options, host::createGameApplication(parsed.options),
+                              [&stages](std::int64_t frame) { return stages.beforeFrame(frame); });
 }

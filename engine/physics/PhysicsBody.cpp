@@ -57,6 +57,23 @@ void PhysicsBody::addToSpace() {
   cpSpaceAddBody(world_->space_, body_);
   cpSpaceAddShape(world_->space_, shape_);
   inSpace_ = true;
+  // Adding the shape recomputes mass and moment from it, which undoes a
+  // locked rotation.
+  applyMoment();
+  applyHeldImpulse();
+}
+
+void PhysicsBody::applyHeldImpulse() {
+  if (heldImpulse_ == Vec2() && heldAngularImpulse_ == 0) return;
+  const Vec2 impulse = heldImpulse_;
+  const double angular = heldAngularImpulse_;
+  heldImpulse_ = {};
+  heldAngularImpulse_ = 0;
+  if (type_ != BodyType::Dynamic) return;
+  const cpVect v = cpBodyGetVelocity(body_);
+  cpBodySetVelocity(body_, cpvadd(v, cpvmult(toChipmunk(impulse), 1.0 / cpBodyGetMass(body_))));
+  if (rotationEnabled_)
+    cpBodySetAngularVelocity(body_, cpBodyGetAngularVelocity(body_) + angular / cpBodyGetMoment(body_));
 }
 
 void PhysicsBody::removeFromSpace() {
@@ -141,19 +158,34 @@ bool PhysicsBody::setAngularVelocity(float radiansPerSecond) {
   return true;
 }
 
+// Out of the space Chipmunk forgets the shape's centre of gravity, so the
+// body's own one is used.
 bool PhysicsBody::applyImpulse(Vec2 impulse) {
-  return applyImpulse(impulse, fromChipmunk(cpBodyLocalToWorld(body_, cpBodyGetCenterOfGravity(body_))));
+  return applyImpulse(impulse, fromChipmunk(cpBodyLocalToWorld(body_, toChipmunk(centroid_))));
 }
 
 bool PhysicsBody::applyImpulse(Vec2 impulse, Vec2 worldPoint) {
   if (!isFinite(impulse) || !isFinite(worldPoint)) return refuseNonFinite("applyImpulse");
-  if (type_ != BodyType::Dynamic) return false;
+  if (type_ != BodyType::Dynamic || !isInWorld()) return false;
+  if (!inSpace_) {
+    const Vec2 arm = worldPoint - fromChipmunk(cpBodyLocalToWorld(body_, toChipmunk(centroid_)));
+    heldImpulse_ += impulse;
+    heldAngularImpulse_ += double(arm.x) * impulse.y - double(arm.y) * impulse.x;
+    return true;
+  }
   cpBodyApplyImpulseAtWorldPoint(body_, toChipmunk(impulse), toChipmunk(worldPoint));
   return true;
 }
 
-float PhysicsBody::mass() const { return static_cast<float>(cpBodyGetMass(body_)); }
-float PhysicsBody::moment() const { return static_cast<float>(cpBodyGetMoment(body_)); }
+float PhysicsBody::mass() const {
+  if (type_ == BodyType::Dynamic && !inSpace_) return static_cast<float>(naturalMass_);
+  return static_cast<float>(cpBodyGetMass(body_));
+}
+
+float PhysicsBody::moment() const {
+  if (type_ == BodyType::Dynamic && !inSpace_) return rotationEnabled_ ? static_cast<float>(naturalMoment_) : INFINITY;
+  return static_cast<float>(cpBodyGetMoment(body_));
+}
 
 std::vector<Vec2> PhysicsBody::worldVertices() const {
   std::vector<Vec2> points;

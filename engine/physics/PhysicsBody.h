@@ -9,6 +9,11 @@
 // the body by hand) are refused during a step with a log line; removal is
 // queued instead and applied right after the step. Velocities, impulses,
 // masks and tags may change at any time, contact listeners included.
+//
+// Nothing that is not a finite number reaches Chipmunk. Out of the space
+// (disabled) Chipmunk reads a dynamic body's mass as 0, so an impulse given
+// then is kept and applied when the body is enabled again; a body that has
+// left its world takes none.
 
 #include <cstdint>
 #include <vector>
@@ -68,6 +73,8 @@ class PhysicsBody : public RefCounted {
   float angularVelocity() const;
   bool setAngularVelocity(float radiansPerSecond);
   // At the centre of gravity, or at a world point (which also spins it).
+  // While disabled, it waits until the body is enabled; false once the body
+  // has left its world.
   bool applyImpulse(Vec2 impulse);
   bool applyImpulse(Vec2 impulse, Vec2 worldPoint);
   // Density × area for a dynamic body; infinite for static and kinematic ones.
@@ -101,6 +108,7 @@ class PhysicsBody : public RefCounted {
   void reindex();
   void addToSpace();
   void removeFromSpace();
+  void applyHeldImpulse();
 
   PhysicsWorld* world_ = nullptr;
   cpBody* body_ = nullptr;
@@ -120,6 +128,11 @@ class PhysicsBody : public RefCounted {
   std::vector<Vec2> localVertices_;
   float radius_ = 0;
   double naturalMoment_ = 0;  // with rotation enabled, as the shape gives it
+  double naturalMass_ = 0;
+  Vec2 centroid_;  // in the body's frame
+  // Impulses given while out of the space: the sum, and its turning part.
+  Vec2 heldImpulse_;
+  double heldAngularImpulse_ = 0;
   std::uint64_t serial_ = 0;
   Node* node_ = nullptr;
   PhysicsBodyComponent* follower_ = nullptr;

@@ -163,6 +163,8 @@ BodyResult PhysicsWorld::createPolygon(std::span<const Vec2> vertices, const Bod
   const cpVect centroid = cpCentroidForPoly(count, points.data());
   const double mass = double(definition.material.density) * check.area;
   body->naturalMoment_ = cpMomentForPoly(mass, count, points.data(), cpvneg(centroid), 0);
+  body->naturalMass_ = mass;
+  body->centroid_ = fromChipmunk(centroid);
   body->body_ = cpBodyNew(0, 0);
   body->shape_ = cpPolyShapeNewRaw(body->body_, count, points.data(), 0);
   return adopt(std::move(body), definition);
@@ -186,6 +188,8 @@ BodyResult PhysicsWorld::createCircle(float radius, const BodyDefinition& defini
   body->radius_ = radius;
   const double mass = double(definition.material.density) * cpAreaForCircle(0, radius);
   body->naturalMoment_ = cpMomentForCircle(mass, 0, radius, cpvzero);
+  body->naturalMass_ = mass;
+  body->centroid_ = definition.shapeOffset;
   body->body_ = cpBodyNew(0, 0);
   body->shape_ = cpCircleShapeNew(body->body_, radius, toChipmunk(definition.shapeOffset));
   return adopt(std::move(body), definition);

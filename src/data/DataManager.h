@@ -9,6 +9,7 @@
 // thread; there is no locking.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,10 @@ class DataManager {
   std::map<int, int> areaClearCount;
   std::vector<stageDataStruct> stageStates;
   textAdString currentTextAd;
+  // A stage that is not in the master data (a designer's map): its row in
+  // the stage table's columns, read instead of the table's. Such a stage
+  // has no progress, so its result is not stored.
+  std::optional<std::vector<std::string>> stageRowOverride;
 
   // Area of stage s: (s - 1) / 9 + 1.
   static constexpr int kStagesPerArea = 9;

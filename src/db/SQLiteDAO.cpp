@@ -7,6 +7,7 @@
 
 #include "DeploymentSettings.h"
 #include "db/CellText.h"
+#include "engine/core/Trace.h"
 #include "engine/files/FileLocator.h"
 
 namespace {
@@ -142,6 +143,7 @@ int SQLiteDAO::insertData(const std::string& columns, const std::string& values)
     rc = execute(connection,
                  format("INSERT INTO %s( %s ) VALUES( %s )", tableName.c_str(), columns.c_str(), values.c_str()));
   sqlite3_close(connection);
+  engine::trace("db-write", {{"table", tableName}, {"row", values}, {"columns", columns}, {"result", rc}});
   return rc;
 }
 
@@ -152,6 +154,7 @@ int SQLiteDAO::updateData(const std::string& assignments, const std::string& con
     rc = execute(connection,
                  format("UPDATE %s  SET %s WHERE %s", tableName.c_str(), assignments.c_str(), condition.c_str()));
   sqlite3_close(connection);
+  engine::trace("db-write", {{"table", tableName}, {"row", condition}, {"columns", assignments}, {"result", rc}});
   return rc;
 }
 

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/host/FrameLoop.h"
-#include "engine/core/Screen.h"
 #include "engine/render/TextLabel.h"
 #include "platform/ExternalAdManager.h"
 #include "platform/GoogleAnalyticsTracker.h"
@@ -72,6 +71,7 @@ PhysicsWorldScene::~PhysicsWorldScene() {
 
 bool PhysicsWorldScene::init() {
   if (!engine::Layer::init()) return false;
+  startFrame_ = engine::FrameLoop::shared().frame();
   SoundManager& sound = *SoundManager::getInstance();
   const std::string music = std::string(kSoundFolder) + kMusic;
   if (!sound.isBackgroundMusicPath(music) && sound.bgmSwitch) sound.playBackgroundMusic(music, true);
@@ -100,6 +100,7 @@ bool PhysicsWorldScene::init() {
   scoreUpdate();
   createFloor();
   startLessons();
+  traceStageStart();
   return true;
 }
 
@@ -120,8 +121,9 @@ void PhysicsWorldScene::copyPhysicsParameters() {
 
 void PhysicsWorldScene::loadMasterData() {
   const int stage = data().currentStage;
-  const SQLiteDAO::Row row = data().isBonusMode ? ReviewStageDAO::getInstance()->getDataById(stage)
-                                                : StageDAO::getInstance()->getDataById(stage);
+  const SQLiteDAO::Row row = data().stageRowOverride ? *data().stageRowOverride
+                             : data().isBonusMode    ? ReviewStageDAO::getInstance()->getDataById(stage)
+                                                     : StageDAO::getInstance()->getDataById(stage);
   if (row.size() < 6) {
     engine::logLine("stage %d has no row in the stage table; it starts empty", stage);
     return;
@@ -265,7 +267,8 @@ void PhysicsWorldScene::startLessons() {
     return;
   }
   d.isTutorialActive = true;
-  if (d.currentStage > 3) return;
+  // Lessons are stages 1 to 3's; a designer's map (stage 0) has none.
+  if (d.currentStage < 1 || d.currentStage > 3) return;
   tutorialPause = true;
   const StageLesson lesson = d.currentStage == 1   ? StageLesson::Swipe
                              : d.currentStage == 2 ? StageLesson::Counters

@@ -25,6 +25,7 @@
 #include "engine/render/OffscreenCanvas.h"
 #include "engine/render/ShapeNode.h"
 #include "engine/render/Sprite.h"
+#include "game/PlayArea.h"
 #include "game/SliceGeometry.h"
 #include "game/StageCategories.h"
 #include "game/StageRandom.h"
@@ -131,8 +132,8 @@ class PhysicsWorldScene : public engine::Layer {
 
   // Enemy radii as drawn: enemy nodes are shown at 0.88 of their layout's
   // size, and bodies don't take a node's scale, so the radii carry it.
-  static constexpr float kEnemyScale = 0.88f;
-  static constexpr float kEnemyRadius = 56 * kEnemyScale;
+  static constexpr float kEnemyScale = play_area::kEnemyScale;
+  static constexpr float kEnemyRadius = play_area::kEnemyRadius;
   static constexpr float kCapsuleRadius = 61 * kEnemyScale;
   static constexpr float kStunnedEnemyRadius = 46 * kEnemyScale;
   static constexpr int kGondolaWidth = 192;  // the gondola picture's size
@@ -233,8 +234,8 @@ class PhysicsWorldScene : public engine::Layer {
 
   // Rules.
   void queueContactAction(stage::ContactAction action, engine::PhysicsBody& a, engine::PhysicsBody& b);
-  void defeatEnemy(int k, bool unMovable);
-  void stunEnemy(int k, bool moving);
+  void defeatEnemy(int k, bool unMovable, int blockTag);
+  void stunEnemy(int k, bool moving, int blockTag);
   int enemyIndexOf(const engine::PhysicsBody& body) const;
   void landingSound(engine::PhysicsBody& block);
   void checkEndOfPlay();
@@ -244,6 +245,14 @@ class PhysicsWorldScene : public engine::Layer {
   void showResultOnce();
   void recordResult();
 
+  // Game facts for the trace (StageFacts.cpp), each stamped with the frame
+  // counted from the stage's start, which is where a stage's plan counts.
+  std::int64_t stageFrame() const;
+  void traceStageStart() const;
+  void traceStroke() const;
+  void traceEnemyFact(const char* event, int k, int blockTag) const;
+  void traceStageEnd() const;
+
   std::unique_ptr<engine::PhysicsWorld> world_;
   engine::Ref<engine::TouchListener> touchListener_;
   StageRandom random_;
@@ -251,4 +260,13 @@ class PhysicsWorldScene : public engine::Layer {
   std::vector<bool> enemyDefeated_;
   bool stagePaused_ = false;
   bool updateRunning_ = false;
+  std::int64_t startFrame_ = 0;
+  // What the last stroke did to the blocks it met.
+  struct StrokeTally {
+    int blocksCut = 0;
+    int endsInside = 0;  // blocks the stroke starts or ends inside
+    int slivers = 0;     // crossed, but a piece would be a sliver
+    bool outOfCuts = false;
+  };
+  StrokeTally lastStroke_;
 };

@@ -107,23 +107,47 @@ Vec2 getCenterOfGravity(std::span<const Vec2> points) {
   return sum / static_cast<float>(points.size());
 }
 
-namespace {
-Vec2 unit(Vec2 v) {
-  const float length = v.length();
-  return length > 0 ? v / length : Vec2();
-}
-}  // namespace
-
+// The shrunk outline is the intersection of the half-planes that lie 2 units
+// inside each edge, so it is convex whenever the outline is. Moving each
+// corner 2 units along its two edges instead carries the ends of an edge
+// shorter than 4 units past each other (a stroke near a corner leaves such
+// an edge), and a stencil that crosses itself lets nothing through.
 std::vector<Vec2> calculateSmallPolygonVertices(std::span<const Vec2> vertices) {
+  constexpr double kInset = 2;
   const std::size_t n = vertices.size();
-  std::vector<Vec2> result(n);
-  if (n < 2) return result;
-  for (std::size_t k = 0; k < n; ++k) {
-    const Vec2 previous = vertices[(k + n - 1) % n];
-    const Vec2 next = vertices[(k + 1) % n];
-    result[k] = vertices[k] + unit(previous - vertices[k]) * 2.0f + unit(next - vertices[k]) * 2.0f;
+  if (n < 3) return std::vector<Vec2>(n);
+  double twiceArea = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    twiceArea += double(vertices[i].x) * vertices[(i + 1) % n].y - double(vertices[(i + 1) % n].x) * vertices[i].y;
+  const double winding = twiceArea < 0 ? -1 : 1;
+  std::vector<Vec2> shrunk(vertices.begin(), vertices.end());
+  for (std::size_t i = 0; i < n && !shrunk.empty(); ++i) {
+    const Vec2 a = vertices[i];
+    const double ex = double(vertices[(i + 1) % n].x) - a.x, ey = double(vertices[(i + 1) % n].y) - a.y;
+    const double length = std::hypot(ex, ey);
+    if (length <= 0) continue;
+    // How far inside the inset edge a point lies.
+    const auto depth = [&](Vec2 p) { return winding * (ex * (p.y - a.y) - ey * (p.x - a.x)) / length - kInset; };
+    std::vector<Vec2> kept;
+    for (std::size_t j = 0; j < shrunk.size(); ++j) {
+      const Vec2 p = shrunk[j], q = shrunk[(j + 1) % shrunk.size()];
+      const double dp = depth(p), dq = depth(q);
+      if (dp >= 0) kept.push_back(p);
+      if ((dp >= 0) != (dq >= 0)) {
+        const double t = dp / (dp - dq);
+        kept.push_back({static_cast<float>(p.x + (double(q.x) - p.x) * t), static_cast<float>(p.y + (double(q.y) - p.y) * t)});
+      }
+    }
+    shrunk = std::move(kept);
   }
-  return result;
+  // Start at the first corner's own inset corner, as the outline starts.
+  if (!shrunk.empty()) {
+    const auto nearest = std::min_element(shrunk.begin(), shrunk.end(), [&](Vec2 p, Vec2 q) {
+      return p.distance(vertices[0]) < q.distance(vertices[0]);
+    });
+    std::rotate(shrunk.begin(), nearest, shrunk.end());
+  }
+  return shrunk;
 }
 
 CutSides splitCorners(std::span<const Vec2> corners, Vec2 enter, Vec2 exit) {

@@ -32,8 +32,10 @@ std::vector<Vec2> arrangeClockwise(std::vector<Vec2> points);
 // The mean of the points; (0, 0) for none.
 Vec2 getCenterOfGravity(std::span<const Vec2> points);
 
-// Every corner moved 2 units along each of its two edges, towards the
-// inside; with fewer than two corners every point is (0, 0).
+// The convex outline shrunk by 2 units: every edge moved 2 units inwards,
+// in the outline's winding and starting near its first corner. Edges too
+// short to survive drop out; with fewer than three corners every point is
+// (0, 0).
 std::vector<Vec2> calculateSmallPolygonVertices(std::span<const Vec2> vertices);
 
 // The two point sets of a cut: each starts with `enter` and `exit`, then the

@@ -51,9 +51,12 @@ void PhysicsWorldScene::onTouchEnded(const engine::Touch& touch) {
   strokeEnd = touch.location;
   cutLine->clear();
   endMarker = makeMarker(strokeEnd);
-  if (cutCount < cutLimit) findSlicePoint();
+  lastStroke_ = {};
+  lastStroke_.outOfCuts = cutCount >= cutLimit;
+  if (!lastStroke_.outOfCuts) findSlicePoint();
+  if (sliceHappened) cutCount += 1;
+  traceStroke();
   if (sliceHappened) {
-    cutCount += 1;
     scoreUpdate();
     if (engine::Ref<engine::ParticleSystem> particles = engine::ParticleSystem::create("particle/particle_cut.plist")) {
       particles->setVisible(true);
@@ -105,11 +108,19 @@ void PhysicsWorldScene::findSlicePoint() {
   record(strokeStart, strokeEnd);
   record(strokeEnd, strokeStart);
   for (const auto& [tag, count] : hitsPerTag) {
-    if (count != 2) continue;
+    if (count != 2) {
+      lastStroke_.endsInside += 1;
+      continue;
+    }
     auto range = pointsPerTag.equal_range(tag);
     const Point enter = range.first->second;
     const Point exit = std::next(range.first)->second;
-    if (SliceBlock(tag, enter, exit)) sliceHappened = true;
+    if (SliceBlock(tag, enter, exit)) {
+      sliceHappened = true;
+      lastStroke_.blocksCut += 1;
+    } else {
+      lastStroke_.slivers += 1;
+    }
   }
 }
 

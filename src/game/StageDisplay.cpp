@@ -7,6 +7,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/ui/Layout.h"
 #include "game/PhysicsWorldScene.h"
+#include "game/PlayArea.h"
 #include "game/PopupMenu.h"
 #include "game/StageRandom.h"
 #include "engine/host/FrameLoop.h"
@@ -31,7 +32,7 @@ T* childOf(engine::Node* parent, const char* name) {
 
 }  // namespace
 
-bool StageDisplay::isTallScreen() { return window().height - 150 > 1440; }
+bool StageDisplay::isTallScreen() { return play_area::isTallScreen(window().height); }
 
 StageDisplay* StageDisplay::of(PhysicsWorldScene& stage) {
   return dynamic_cast<StageDisplay*>(stage.getChildByName("naviLayer"));
@@ -55,7 +56,7 @@ void StageDisplay::buildBar(PhysicsWorldScene& stage) {
   const engine::Size size = window();
   if (bar->getContentSize().width > 0) bar->setScale(size.width / bar->getContentSize().width);
   bar->setAnchorPoint({0.5f, 1.0f});
-  bar->setPosition(size.width * 0.5f, size.height + 111 - (isTallScreen() ? 150 : 0));
+  bar->setPosition(size.width * 0.5f, play_area::displayTop(size.height));
   addChild(bar);
 
   auto* panel = childOf<engine::ui::Layout>(bar_, "Panel_1");
@@ -100,7 +101,7 @@ std::vector<DataManager::textAdString> StageDisplay::loadTextAds(long seed) {
 engine::Ref<engine::ui::Layout> StageDisplay::makeTextAdBand(const std::string& text, engine::ui::Text** label) {
   const engine::Size size = window();
   auto band = engine::ui::Layout::create();
-  band->setContentSize({size.width, 150});
+  band->setContentSize({size.width, play_area::kTextAdBandHeight});
   band->setBackgroundKind(engine::ui::PanelBackground::Solid);
   band->setBackgroundColor(engine::Color3::black());
   band->setAnchorPoint({0.5f, 1.0f});
@@ -108,9 +109,9 @@ engine::Ref<engine::ui::Layout> StageDisplay::makeTextAdBand(const std::string& 
   band->setTouchEnabled(true);
   auto line = engine::ui::Text::create(text, kFont, 42);
   line->setName("textAdLabel");
-  line->setTextAreaSize({size.width - 80, 150});
+  line->setTextAreaSize({size.width - 80, play_area::kTextAdBandHeight});
   line->setTextColor({255, 255, 255, 255});
-  line->setPosition(size.width * 0.5f, 75);
+  line->setPosition(size.width * 0.5f, play_area::kTextAdBandHeight / 2);
   band->addChild(line, 9);
   if (label) *label = line.get();
   return band;

@@ -34,15 +34,18 @@ void PhysicsWorldScene::releaseNextArea(int clearedCount, int area) {
 
 void PhysicsWorldScene::showResult() {
   if (resultLayer) return;
+  traceStageEnd();
   if (clearLevel > 0)
     ExternalAdManager::getInstance()->showInerstitial();
   else
     ExternalAdManager::getInstance()->showInerstitialFailResult();
-  recordResult();
+  // A designer's map is no stage of the player's: nothing to store.
+  const bool stored = !data().stageRowOverride;
+  if (stored) recordResult();
   if (const auto& hook = stageScreenHooks().showResultLayer)
     resultLayer = hook(*this, clearLevel, totalEnemies - enemyCount, totalEnemies);
   const std::string stage = std::to_string(data().currentStage);
-  UserSettingDAO::getInstance()->updateData("lastPlayedStage = " + stage, "id = 1");
+  if (stored) UserSettingDAO::getInstance()->updateData("lastPlayedStage = " + stage, "id = 1");
   switchPause(true);
   // Without a result screen the stage still ends exactly once.
   if (!resultLayer) resultLayer = engine::make<engine::Node>();

@@ -74,7 +74,7 @@ void PhysicsWorldScene::queueContactAction(stage::ContactAction action, engine::
       enemyDefeated_[k] = true;
       a.removeFromWorld();
       const bool unMovable = action == ContactAction::DefeatUnMovableEnemy;
-      world_->runAfterStep([this, k, unMovable] { defeatEnemy(k, unMovable); });
+      world_->runAfterStep([this, k, unMovable, block = b.tag()] { defeatEnemy(k, unMovable, block); });
       break;
     }
     case ContactAction::ReverseDirection:
@@ -88,7 +88,7 @@ void PhysicsWorldScene::queueContactAction(stage::ContactAction action, engine::
       const int k = enemyIndexOf(a);
       if (k < 0) break;
       const bool moving = action == ContactAction::StunMovingEnemy;
-      world_->runAfterStep([this, k, moving] { stunEnemy(k, moving); });
+      world_->runAfterStep([this, k, moving, block = b.tag()] { stunEnemy(k, moving, block); });
       break;
     }
     case ContactAction::LandingSound:
@@ -99,8 +99,9 @@ void PhysicsWorldScene::queueContactAction(stage::ContactAction action, engine::
   }
 }
 
-void PhysicsWorldScene::defeatEnemy(int k, bool unMovable) {
+void PhysicsWorldScene::defeatEnemy(int k, bool unMovable, int blockTag) {
   engine::Node* enemy = enemies[k].get();
+  traceEnemyFact("defeat", k, blockTag);
   const engine::Vec2 where = enemy->getPosition();
   if (enemy->getParent()) {
     if (engine::PhysicsBody* body = engine::PhysicsBodyComponent::bodyOf(*enemy)) body->removeFromWorld();
@@ -134,7 +135,7 @@ void PhysicsWorldScene::defeatEnemy(int k, bool unMovable) {
   if (enemyCount <= 0) playFinished = true;
 }
 
-void PhysicsWorldScene::stunEnemy(int k, bool moving) {
+void PhysicsWorldScene::stunEnemy(int k, bool moving, int blockTag) {
   if (enemyStunned[k] || enemyDefeated_[k]) return;
   engine::Node& enemy = *enemies[k];
   engine::BodyDefinition definition;
@@ -154,6 +155,7 @@ void PhysicsWorldScene::stunEnemy(int k, bool moving) {
   const int frame = enemyDirection[k] == -1 ? 190 : 265;
   playEnemyAnimation(k, frame, frame, true);
   enemyStunned[k] = true;
+  traceEnemyFact("stun", k, blockTag);
   if (engine::Node* face = enemy.getChildByName("standIn")) face->setColor({255, 215, 110});
 
   engine::Node& capsule = *capsulesOfEnemy[k];

@@ -76,6 +76,10 @@ TEST(HostOptionsTest, CommandLineTable) {
       {{"--window", "0x100"}, "--window needs WxH, such as 640x1136"},
       {{"--network", "maybe"}, "--network takes on, off or auto"},
       {{"--fast"}, "unknown option --fast"},
+      {{"--stage", "x"}, "--stage needs a whole number ≥ 0"},
+      {{"--bonus"}, "--bonus goes with --stage N"},
+      {{"--star-rates", "67"}, "--star-rates needs R2,R1 in percent, such as 67,34"},
+      {{"--stage-file"}, "--stage-file needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(parseHostOptions(c.arguments).error, c.error) << c.arguments[0];
   const HostOptions options = parseHostOptions(cases[0].arguments).options;
@@ -84,6 +88,30 @@ TEST(HostOptionsTest, CommandLineTable) {
   EXPECT_EQ(options.windowWidth, 768);
   EXPECT_EQ(options.windowHeight, 1024);
   EXPECT_EQ(options.seed, 7);
+  EXPECT_FALSE(options.opensStage());
+}
+
+TEST(HostOptionsTest, AStageByNumberOrAMapWithItsRow) {
+  const HostOptions bonus = parseHostOptions({"--stage", "2", "--bonus"}).options;
+  EXPECT_TRUE(bonus.opensStage());
+  EXPECT_EQ(bonus.stage, 2);
+  EXPECT_TRUE(bonus.bonus);
+  const HostOptions map = parseHostOptions({"--stage-file", "m.tmx", "--level", "hard", "--cut-limit", "5",
+                                            "--star-rates", "80,40", "--watch"}).options;
+  EXPECT_TRUE(map.opensStage());
+  EXPECT_EQ(map.stageFile, "m.tmx");
+  EXPECT_EQ(map.level, "hard");
+  EXPECT_EQ(map.cutLimit, 5);
+  EXPECT_EQ(map.crushRate2, 80);
+  EXPECT_EQ(map.crushRate1, 40);
+  EXPECT_TRUE(map.watch);
+}
+
+TEST(HostOptionsTest, TheHelpListsTheScriptCommands) {
+  const std::string usage = hostUsage();
+  for (const char* command : {"down X Y", "move X Y", "up X Y", "swipe X1 Y1 X2 Y2 D", "background", "foreground",
+                              "screenshot PATH", "--stage N", "--stage-file MAP", "--watch"})
+    EXPECT_NE(usage.find(command), std::string::npos) << command;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "MasterDataBuilder.h"
+#include "PlanHeader.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +23,28 @@ class BuilderTest : public ::testing::Test {
   std::string sources() const { return folder_.file("masterdata"); }
   std::string output() const { return folder_.file("out"); }
   std::string sheet(const std::string& name) const { return sources() + "/sheets/" + name + ".tsv"; }
+  // The sheet that names a stage's map.
+  std::string sheetOf(const std::string& map) const { return sheet(map.rfind("bonus", 0) == 0 ? "reviewstage" : "stage"); }
+  std::string knownFailing() const { return sources() + "/known-failing-stages.txt"; }
+  // A map of the stage fixtures, with their tileset, beside the stage maps.
+  void addFixtureMap(const std::string& map) const {
+    const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
+    for (const std::string& file : {map, std::string("stage-tiles.tsx"), std::string("stage-tiles.png")})
+      if (!fs::exists(sources() + "/stages/" + file)) fs::copy_file(fixtures + file, sources() + "/stages/" + file);
+  }
+
+  // The solver's plan beside a map, as its first line tells of it.
+  void addPlan(const std::string& map, int stars, int robustness) const {
+    PlanHeader header;
+    header.stageName = "stage 4";
+    header.stars = stars;
+    header.defeated = header.enemies = 1;
+    header.cuts = 1;
+    header.resultFrame = 300;
+    header.robustness = robustness;
+    const std::string plan = fs::path(map).replace_extension(".plan").string();
+    test_support::writeFile(sources() + "/stages/" + plan, formatPlanHeader(header) + "32 swipe 10 700 950 700 6\n");
+  }
 
   void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
     std::string text = test_support::readFile(path);
@@ -45,6 +68,25 @@ TEST_F(BuilderTest, TheSourcesBuildIntoBothDocuments) {
   EXPECT_NE(master.find("\"cutLimit\":3"), std::string::npos) << "integers are numbers";
   const std::string versions = test_support::readFile(output() + "/json/game-master.json");
   EXPECT_NE(versions.find("\"version\":\"1.0.0\""), std::string::npos) << "the version name stays a text";
+}
+
+// Until they are redrawn, the stages that fail the check are built and
+// named, with the reason the list gives.
+TEST_F(BuilderTest, KnownFailingStagesAreBuiltAndNamed) {
+  test_support::writeFile(sources() + "/known-failing-stages.txt",
+                          "# a comment\n\nstages/stage04.tmx\tthe floor lies under the banner\n");
+  fs::remove(sources() + "/stages/stage04.tmx");
+  fs::copy_file(sources() + "/stages/stage05.tmx", sources() + "/stages/stage04.tmx");
+  for (const char* other : {"stage01", "stage02", "stage03", "stage05", "stage06", "stage07", "stage08", "stage09",
+                            "bonus01", "bonus02", "bonus03"})
+    replaceIn(sheetOf(other), std::string("../stages/") + other + ".tmx", "../stages/clean-stage.tmx");
+  addFixtureMap("clean-stage.tmx");
+  addPlan("clean-stage.tmx", 3, 80);
+  const MasterDataBuildResult result = buildMasterData(sources(), output());
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(result.notes.size(), 1u) << ::testing::PrintToString(result.notes);
+  EXPECT_EQ(result.notes[0].rfind("known failing: stages/stage04.tmx, ", 0), 0u) << result.notes[0];
+  EXPECT_NE(result.notes[0].find(" error(s): the floor lies under the banner"), std::string::npos) << result.notes[0];
 }
 
 struct Refusal {
@@ -105,12 +147,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "stage.tsv", "duplicate id 2"},
         Refusal{"MapThatFailsTheCheck",
                 [](BuilderTest& t) {
-                  const std::string fixtures = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures/";
-                  for (const char* file : {"designer-mistakes.tmx", "stage-tiles.tsx", "stage-tiles.png"})
-                    fs::copy_file(fixtures + file, t.sources() + "/stages/" + file);
+                  t.addFixtureMap("designer-mistakes.tmx");
                   t.replaceIn(t.sheet("stage"), "stage04.tmx", "designer-mistakes.tmx");
                 },
                 "designer-mistakes.tmx", "error"},
+        Refusal{"KnownFailingMapThatPassesNow",
+                [](BuilderTest& t) {
+                  t.addFixtureMap("clean-stage.tmx");
+                  t.addPlan("clean-stage.tmx", 3, 80);
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
+                  t.replaceIn(t.knownFailing(), "stages/stage04.tmx", "stages/clean-stage.tmx");
+                },
+                "known-failing-stages.txt", "\"stages/clean-stage.tmx\" passes the check now: take it off the list"},
+        Refusal{"StageWithoutAPlan",
+                [](BuilderTest& t) {
+                  t.addFixtureMap("clean-stage.tmx");
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
+                },
+                "clean-stage.tmx", "no plan beside the map (clean-stage.plan)"},
+        Refusal{"PlanShortOfThreeStars",
+                [](BuilderTest& t) {
+                  t.addFixtureMap("clean-stage.tmx");
+                  t.addPlan("clean-stage.tmx", 2, 90);
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
+                },
+                "clean-stage.tmx", "clean-stage.plan: the plan reaches 2 stars, not 3"},
+        Refusal{"PlanThatIsLuck",
+                [](BuilderTest& t) {
+                  t.addFixtureMap("clean-stage.tmx");
+                  t.addPlan("clean-stage.tmx", 3, 20);
+                  t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
+                },
+                "clean-stage.tmx", "the plan is luck (robustness 20%, below 50%)"},
+        Refusal{"KnownFailingMapThatNoSheetUses",
+                [](BuilderTest& t) {
+                  test_support::writeFile(t.knownFailing(), test_support::readFile(t.knownFailing()) +
+                                                                "stages/stage99.tmx\tdrawn later\n");
+                },
+                "known-failing-stages.txt", "\"stages/stage99.tmx\" is not the map of any stage in the sheets"},
+        Refusal{"KnownFailingMapWithoutAReason",
+                [](BuilderTest& t) {
+                  test_support::writeFile(t.knownFailing(), "stages/stage04.tmx\n");
+                },
+                "known-failing-stages.txt", "line 1: the map's file needs its reason after it"},
         Refusal{"MissingMap",
                 [](BuilderTest& t) { t.replaceIn(t.sheet("reviewstage"), "bonus02.tmx", "bonus99.tmx"); },
                 "bonus99.tmx", "cannot be read"},

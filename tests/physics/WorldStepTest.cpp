@@ -123,6 +123,54 @@ TEST(WorldStep, DisabledBodyStandsStillAndResumesWhenEnabled) {
   EXPECT_LT(other->position().y, -1);
 }
 
+// Out of the space Chipmunk reads a dynamic body's mass as 0, so an impulse
+// handed to it then would make the velocity infinite and abort on re-entry.
+TEST(WorldStep, AnImpulseOnADisabledBodyWaitsUntilItIsEnabledAgain) {
+  engine::PhysicsWorld world;
+  world.setGravity({0, 0});
+  auto body = freeBox(world);  // mass 100
+  auto turning = freeBox(world, {50, 0});
+  world.setAllBodiesEnabled(false);
+  EXPECT_FLOAT_EQ(body->mass(), 100);
+  ASSERT_TRUE(body->applyImpulse({500, -200}));
+  ASSERT_TRUE(turning->applyImpulse({0, 100}, {55, 0}));
+  EXPECT_EQ(body->velocity(), Vec2(0, 0));
+  run(world, 10);
+  EXPECT_EQ(body->position(), Vec2(0, 0));
+  world.setAllBodiesEnabled(true);
+  EXPECT_NEAR(body->velocity().x, 5, 1e-4);
+  EXPECT_NEAR(body->velocity().y, -2, 1e-4);
+  EXPECT_GT(turning->angularVelocity(), 0.01);
+  run(world, 60);
+  EXPECT_NEAR(body->position().x, 5, 1e-2);
+}
+
+TEST(WorldStep, ABodyOutOfItsWorldTakesNoImpulseAndAVelocitySetWhileDisabledHolds) {
+  engine::PhysicsWorld world;
+  world.setGravity({0, 0});
+  auto removed = freeBox(world);
+  auto disabled = freeBox(world, {50, 0});
+  removed->removeFromWorld();
+  EXPECT_FALSE(removed->applyImpulse({500, 0}));
+  EXPECT_TRUE(std::isfinite(removed->velocity().x));
+  ASSERT_TRUE(disabled->setEnabled(false));
+  ASSERT_TRUE(disabled->setVelocity({0, 3}));
+  ASSERT_TRUE(disabled->applyImpulse({0, 100}));
+  ASSERT_TRUE(disabled->setEnabled(true));
+  EXPECT_NEAR(disabled->velocity().y, 4, 1e-4);
+  run(world, 1);
+}
+
+TEST(WorldStep, ALockedRotationStaysLockedAfterTheBodyIsDisabledAndEnabled) {
+  engine::PhysicsWorld world;
+  auto body = freeBox(world);
+  ASSERT_TRUE(body->setRotationEnabled(false));
+  ASSERT_TRUE(body->setEnabled(false));
+  ASSERT_TRUE(body->setEnabled(true));
+  EXPECT_TRUE(std::isinf(body->moment()));
+  EXPECT_FLOAT_EQ(body->mass(), 100);
+}
+
 TEST(WorldStep, KinematicBodyMovesByItsVelocityAndStaticOneRefusesOne) {
   engine::PhysicsWorld world;
   BodyDefinition definition;

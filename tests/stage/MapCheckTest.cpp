@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "MapCheck.h"
+#include "app/DesignResolution.h"
 #include "StageFixtures.h"
 
 namespace {
@@ -33,6 +34,8 @@ TEST(MapCheck, ReportsEachMistakeWithItsPlace) {
       "layer \"enemy\", object 1 at (900, 100), unknown property \"size\"",
       "layer \"enemy\", object 1 at (900, 100), enemy placed at (960, 80), outside the map",
       "layer \"machine\", object 2 at (40, 80), G_START without a G_RETURN",
+      "layer \"enemy\", object 1 at (900, 100), this enemy, centred at (960, 80) with a radius of 49.28, reaches down "
+      "to y 30.72, into the bottom banner's band (y 0 to 150, on every screen)",
   };
   for (const char* fragment : expected) EXPECT_TRUE(anyContains(lines, fragment)) << fragment;
   EXPECT_EQ(lines.size(), std::size(expected));
@@ -89,6 +92,97 @@ TEST(MapCheck, StageLimits) {
   EXPECT_TRUE(anyContains(check(100, 30, 11), "11 gondolas; a stage allows 10"));
 }
 
+// One small map per mistake that the stage builds differently from what the
+// editor shows, or not at all; each error names the place and the numbers.
+struct Mistake {
+  const char* fixture;
+  std::vector<std::string> errors;
+  friend void PrintTo(const Mistake& m, std::ostream* out) { *out << m.fixture; }
+};
+
+class MapCheckMistake : public ::testing::TestWithParam<Mistake> {};
+
+TEST_P(MapCheckMistake, IsAnErrorWithItsPlaceAndTheNumbersCompared) {
+  const auto lines = findingLines(loadStageFixture(GetParam().fixture));
+  for (const std::string& fragment : GetParam().errors) EXPECT_TRUE(anyContains(lines, fragment)) << fragment;
+  EXPECT_EQ(lines.size(), GetParam().errors.size()) << ::testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, MapCheckMistake,
+    ::testing::Values(
+        // The second floor's top is exactly the banner's.
+        Mistake{"floor-under-banner",
+                {"layer \"floor\", object 1 at (0, 0), the floor's top at y 40 lies in the bottom banner's band "
+                 "(y 0 to 150, on every screen)"}},
+        Mistake{"enemy-under-banner",
+                {"layer \"enemy\", object 2 at (100, 180), this enemy, centred at (160, 160) with a radius of 49.28, "
+                 "reaches down to y 110.72, into the bottom banner's band (y 0 to 150, on every screen)"}},
+        // Object 4 reaches up to 1217.28, just under the display's edge.
+        Mistake{"enemy-under-display",
+                {"object 2 at (40, 1220), this enemy, centred at (100, 1200) with a radius of 49.28, reaches up to "
+                 "y 1249.28, under the stage display, which begins at y 1218 on a 640 × 960 screen (960 × 1440 "
+                 "design units)",
+                 "object 3 at (140, 1720), this enemy, centred at (200, 1700) with a radius of 49.28, reaches up to "
+                 "y 1749.28, under the stage display, which begins at y 1218 on a 640 × 960 screen",
+                 "object 3 at (140, 1720), this enemy, centred at (200, 1700) with a radius of 49.28, reaches up to "
+                 "y 1749.28, under the stage display, which begins at y 1708 on a 720 × 1560 screen (960 × 2080 "
+                 "design units)"}},
+        Mistake{"wall-zero-area",
+                {"layer \"wall\", object 1 at (100, 120), its outline's area is 0 (width 0 × height 100); a body needs "
+                 "more than 0.01: none is built"}},
+        Mistake{"wall-not-finite",
+                {"layer \"wall\", object 1 at (1e+39, 120), its outline has the corner (infinity, 220), not a finite "
+                 "number (width 20 × height 100): no body is built"}},
+        Mistake{"wall-rotated",
+                {"layer \"wall\", object 1 at (100, 120), rotated by 30°: the stage builds it unrotated, 20 wide and "
+                 "100 high"}},
+        Mistake{"octagon-radius-0",
+                {"layer \"complexBlock\", tile (5, 1), this octagon's radius is 0: its TOP_RIGHT_CORNER tile ends at "
+                 "x 200, not right of x 200 where its TOP_LEFT_CORNER tile begins"}},
+        Mistake{"infinite-outside",
+                {"layer \"block\", tile (-3, 2), 2 tile(s) lie outside the map's 10 × 8 tiles (columns 0 to 9, rows 0 "
+                 "to 7) of this infinite map: the stage drops them"}},
+        // The flipped box tile of "textureBlock" has no shape to mirror.
+        Mistake{"flipped-tile",
+                {"layer \"block\", tile (2, 1), tile 4 is flipped horizontally (1 time(s) in this layer): it is drawn "
+                 "mirrored, but its block is built unmirrored"}},
+        Mistake{"offset-layer",
+                {"layer \"block\", the layer is drawn offset by (20, -8) pixels, but its blocks are built where its "
+                 "tiles lie on the map's grid"}}),
+    [](const auto& info) {
+      std::string name = info.param.fixture;
+      std::erase(name, '-');
+      return name;
+    });
+
+TEST(MapCheck, NotARectangleInAWallLayerIsAWarning) {
+  const std::string folder = std::string(CLEAVIX_SOURCE_DIR) + "/tests/stage/fixtures";
+  const engine::TileMapLoadResult loaded = engine::loadTileMapText(
+      "<map width=\"10\" height=\"8\" tilewidth=\"40\" tileheight=\"40\"><objectgroup name=\"wall\">"
+      "<object id=\"1\" x=\"100\" y=\"100\" width=\"20\" height=\"100\"><ellipse/></object></objectgroup></map>",
+      folder);
+  ASSERT_TRUE(loaded) << loaded.error.message;
+  const std::vector<MapFinding> findings = checkStageMap(*loaded.map);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].severity, MapFinding::Severity::Warning);
+  EXPECT_EQ(describeFinding(findings[0]),
+            "warning: layer \"wall\", object 1 at (100, 120), not a rectangle: the stage builds the rectangle of its "
+            "x, y, width and height");
+}
+
+// The screens the check measures against are the game's own smallest and
+// tallest design sizes.
+TEST(MapCheck, ChecksTheSmallestAndTheTallestScreen) {
+  for (const CheckedScreen& screen : kCheckedScreens)
+    EXPECT_EQ(designSizeForScreen(screen.widthPixels, screen.heightPixels).height, screen.designHeight)
+        << screen.widthPixels << " × " << screen.heightPixels;
+  const float smallest = kCheckedScreens[0].designHeight;
+  for (const auto& [width, height] : {std::pair{768, 1024}, {640, 960}, {1024, 768}, {640, 1136}, {720, 1560}})
+    EXPECT_GE(designSizeForScreen(width, height).height, smallest) << width << " × " << height;
+  EXPECT_EQ(designSizeForScreen(720, 1560).height, kCheckedScreens[1].designHeight) << "9:19.5";
+}
+
 int runTool(const std::string& arguments, std::string* output) {
   const std::string command = std::string(CLEAVIX_MAP_TOOL) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
@@ -103,7 +197,7 @@ int runTool(const std::string& arguments, std::string* output) {
 TEST(MapCheckTool, ExitStatusFollowsTheErrors) {
   std::string output;
   EXPECT_EQ(runTool("check " + stageFixturePath("designer-mistakes"), &output), 1);
-  EXPECT_NE(output.find("7 error(s)"), std::string::npos) << output;
+  EXPECT_NE(output.find("8 error(s)"), std::string::npos) << output;
   output.clear();
   EXPECT_EQ(runTool("check " + stageFixturePath("clean-stage"), &output), 0) << output;
   output.clear();

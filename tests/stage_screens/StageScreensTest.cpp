@@ -4,6 +4,7 @@
 #include "db/UserStateDAO.h"
 #include "engine/ui/Text.h"
 #include "game/PopupMenu.h"
+#include "game/PlayArea.h"
 #include "game/StageDisplay.h"
 
 namespace stage_screens_test {
@@ -42,6 +43,23 @@ TEST_F(StageScreensFixture, AnEmptyAdTableOnATallScreenMeansNoBand) {
   tap(StageDisplay::of(stage)->menuButton);
   frames(20);
   EXPECT_EQ(data().currentTextAd.text, "kept");
+}
+
+// The map check keeps enemies below this edge on every screen, so it must
+// be where the display really ends: on the smallest and the tallest screen,
+// and on both sides of the line from which the text-ad band is shown.
+TEST_F(StageScreensFixture, TheDisplayEndsWhereThePlayAreaSaysItDoes) {
+  data().currentStage = 5;
+  insertStage(5, 2, game_test::fixtureText("blue-block-on-a-pillar.tmx"));
+  for (const float height : {1440.0f, 1590.0f, 1591.0f, 2080.0f}) {
+    engine::Screen::shared().setDesignSize({960, height});
+    PhysicsWorldScene& stage = start();
+    engine::Node* bar = find(StageDisplay::of(stage), "naviBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->convertToWorldSpace({0, 0}).y, play_area::displayBottom(height)) << height;
+    EXPECT_FLOAT_EQ(bar->convertToWorldSpace({0, bar->getContentSize().height}).y, play_area::displayTop(height))
+        << height;
+  }
 }
 
 TEST_F(StageScreensFixture, TheWeakFlagBandShowsTheGamesOwnLine) {

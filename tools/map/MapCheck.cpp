@@ -4,11 +4,11 @@
 #include <set>
 #include <string_view>
 
-#include "stage/Tiled2stage.h"
+#include "MapCheckFindings.h"
 
 namespace {
 
-using Severity = MapFinding::Severity;
+using namespace map_check;
 
 constexpr std::array<std::string_view, 5> kTileProperties = {"edge", "edge2", "object", "line", "PhysicsBody"};
 constexpr std::array<std::string_view, 15> kRoles = {
@@ -26,32 +26,32 @@ bool isOneOf(std::string_view value, const std::array<std::string_view, N>& name
 
 class Checker {
  public:
-  explicit Checker(const engine::TileMap& map) : map_(map), work_(map) {}
+  explicit Checker(const engine::TileMap& map) : map_(map), work_(map), findings_(map) {}
 
   std::vector<MapFinding> run() {
     if (map_.orientation != "orthogonal") {
       add(Severity::Error, "", "the map is " + map_.orientation + "; stages must be orthogonal");
-      return std::move(findings_);
+      return findings_.take();
     }
     checkTileProperties();
+    checkTileLayers(map_, findings_);
     checkBlocks();
+    checkBlockObjects(map_, findings_);
+    checkOutlines(placed_, findings_);
     checkEnemies();
     checkMachines();
-    return std::move(findings_);
+    checkPlayArea(map_, placed_, findings_);
+    return findings_.take();
   }
 
  private:
-  void add(Severity severity, std::string layer, std::string message, int column = -1, int row = -1,
-           int objectId = -1) {
-    findings_.push_back({severity, std::move(layer), column, row, objectId, std::move(message)});
+  void add(Severity severity, std::string layer, std::string message, int column = -1, int row = -1) {
+    if (column >= 0) findings_.atTile(severity, std::move(layer), column, row, std::move(message));
+    else findings_.aboutMap(severity, std::move(layer), std::move(message));
   }
 
   void addObject(Severity severity, const engine::MapLayer& layer, const engine::MapObject& object, std::string message) {
-    const engine::PropertyMap properties = map_.objectProperties(layer, object);
-    MapFinding finding{severity, layer.name, -1, -1, object.id, std::move(message)};
-    finding.objectX = properties.at("x").asInt();
-    finding.objectY = properties.at("y").asInt();
-    findings_.push_back(std::move(finding));
+    findings_.atObject(severity, layer, object, std::move(message));
   }
 
   void checkTileProperties() {
@@ -107,12 +107,26 @@ class Checker {
       else if (block.type == DataManager::Object{})
         add(Severity::Error, origin.layer, "this block has no kind: its \"object\" must be 1, 2, 3, 4 or 6",
             origin.column, origin.row);
+      else
+        placed_.push_back({block, {origin.layer, origin.column, origin.row}});
       if (block.type == DataManager::kObjectSliceableCrushableBlock || block.type == DataManager::kObjectSliceableBlock)
         ++sliceable;
     }
+    placeObjectBlocks("wall", DataManager::kObjectWall);
+    placeObjectBlocks("floor", DataManager::kObjectFloor);
     if (sliceable > kMaxSliceableBodies)
       add(Severity::Error, "", std::to_string(sliceable) + " sliceable blocks; a stage allows " +
                                    std::to_string(kMaxSliceableBodies));
+  }
+
+  // Wall and floor objects, one block each, as the reader makes them.
+  void placeObjectBlocks(std::string_view name, DataManager::Object kind) {
+    const engine::MapLayer* layer = map_.findLayer(name, engine::LayerKind::Objects);
+    if (!layer) return;
+    Tiled2stage::BlockList blocks;
+    Tiled2stage::makeBlockByObjectLayer(blocks, map_.objectProperties(*layer), kind);
+    for (std::size_t i = 0; i < blocks.size() && i < layer->objects.size(); ++i)
+      placed_.push_back({blocks[i], {layer->name, -1, -1, layer, &layer->objects[i]}});
   }
 
   template <class Note>
@@ -198,7 +212,8 @@ class Checker {
 
   const engine::TileMap& map_;
   engine::TileMap work_;
-  std::vector<MapFinding> findings_;
+  Findings findings_;
+  std::vector<PlacedBlock> placed_;
 };
 
 }  // namespace
@@ -208,9 +223,9 @@ std::vector<MapFinding> checkStageMap(const engine::TileMap& map) { return Check
 std::string describeFinding(const MapFinding& finding) {
   std::string line = finding.severity == MapFinding::Severity::Error ? "error: " : "warning: ";
   if (!finding.layer.empty()) line += "layer \"" + finding.layer + "\", ";
-  if (finding.column >= 0) line += "tile (" + std::to_string(finding.column) + ", " + std::to_string(finding.row) + "), ";
+  if (finding.column >= 0 || finding.outsideGrid)
+    line += "tile (" + std::to_string(finding.column) + ", " + std::to_string(finding.row) + "), ";
   if (finding.objectId >= 0)
-    line += "object " + std::to_string(finding.objectId) + " at (" + std::to_string(finding.objectX) + ", " +
-            std::to_string(finding.objectY) + "), ";
+    line += "object " + std::to_string(finding.objectId) + " at " + shownPoint(finding.objectX, finding.objectY) + ", ";
   return line + finding.message;
 }

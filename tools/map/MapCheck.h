@@ -18,14 +18,25 @@ struct MapFinding {
   int row = -1;
   int objectId = -1;
   std::string message;
-  int objectX = 0;  // objects: bottom-left corner in map points
-  int objectY = 0;
+  double objectX = 0;  // objects: bottom-left corner in map points
+  double objectY = 0;
+  bool outsideGrid = false;  // a tile beyond the map's columns and rows
 };
 
 // Stage design limits of the gameplay.
 inline constexpr int kMaxSliceableBodies = 100;
 inline constexpr int kMaxEnemies = 30;
 inline constexpr int kMaxGondolas = 10;
+
+// The screens the play area is checked on, as the game sizes them: the
+// smallest design height (every screen up to 2:3, such as 640 × 960 or
+// 768 × 1024) and the tallest shape the game is made for (9:19.5).
+struct CheckedScreen {
+  int widthPixels;
+  int heightPixels;
+  float designHeight;
+};
+inline constexpr CheckedScreen kCheckedScreens[] = {{640, 960, 1440}, {720, 1560, 2080}};
 
 std::vector<MapFinding> checkStageMap(const engine::TileMap& map);
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "MapCheck.h"
+#include "PlanHeader.h"
 #include "SheetFile.h"
 #include "db/AdTextDAO.h"
 #include "db/MasterDataDAO.h"
@@ -87,6 +88,7 @@ class Builder {
   Builder(fs::path source, fs::path output) : source_(std::move(source)), output_(std::move(output)) {}
 
   std::optional<Refusal> run(MasterDataBuildResult& result) {
+    if (auto refusal = readKnownFailing()) return refusal;
     picojson::object content;
     const std::vector<std::pair<std::string, std::vector<Column>>> masterSheets = {
         {"adtext", tableColumns(describe<AdTextDAO>())},
@@ -118,6 +120,11 @@ class Builder {
                                   {"version", "version", CellType::Real}},
                                  subVersions))
       return refusal;
+    for (const auto& [map, known] : knownFailing_)
+      if (!known.used)
+        return Refusal{knownFailingPath(), "line " + std::to_string(known.line) + ": \"" + map +
+                                               "\" is not the map of any stage in the sheets"};
+    result.notes = std::move(notes_);
     if (subVersions.size() < 5) return Refusal{sheetPath("subversion"), "needs a row for each of the five master sheets"};
     if (auto refusal = checkSubVersionsDidNotGoDown(subVersions)) return refusal;
 
@@ -154,7 +161,7 @@ class Builder {
   std::string sheetPath(const std::string& name) const { return (source_ / "sheets" / (name + ".tsv")).string(); }
 
   std::optional<Refusal> readSheet(const std::string& name, const std::vector<Column>& columns,
-                                   picojson::array& rows) const {
+                                   picojson::array& rows) {
     const std::string path = sheetPath(name);
     SheetReadResult read = readSheetFile(path);
     if (!read.sheet) return Refusal{path, read.error};
@@ -210,7 +217,29 @@ class Builder {
     return std::nullopt;
   }
 
-  static std::optional<Refusal> readCheckedMap(const fs::path& file, std::string& text) {
+  std::string knownFailingPath() const { return (source_ / "known-failing-stages.txt").string(); }
+
+  // "stages/stage06.tmx  why it fails", a map a line; # starts a comment.
+  std::optional<Refusal> readKnownFailing() {
+    std::ifstream in(knownFailingPath());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const std::size_t start = line.find_first_not_of(" \t\r");
+      if (start == std::string::npos || line[start] == '#') continue;
+      const std::size_t end = line.find_first_of(" \t", start);
+      const std::size_t reason = end == std::string::npos ? end : line.find_first_not_of(" \t\r", end);
+      if (reason == std::string::npos)
+        return Refusal{knownFailingPath(), "line " + std::to_string(number) + ": the map's file needs its reason after it"};
+      const std::string map = line.substr(start, end - start);
+      std::string why = line.substr(reason);
+      while (!why.empty() && (why.back() == '\r' || why.back() == ' ')) why.pop_back();
+      if (!knownFailing_.emplace(map, KnownFailing{why, number, false}).second)
+        return Refusal{knownFailingPath(), "line " + std::to_string(number) + ": \"" + map + "\" is listed twice"};
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Refusal> readCheckedMap(const fs::path& file, std::string& text) {
     const std::string name = file.lexically_normal().string();
     std::ifstream in(file, std::ios::binary);
     if (!in) return Refusal{name, "the stage map cannot be read"};
@@ -219,8 +248,44 @@ class Builder {
     text = bytes.str();
     engine::TileMapLoadResult loaded = engine::loadTileMapFile(file);
     if (!loaded) return Refusal{name, loaded.error.message};
-    for (const MapFinding& finding : checkStageMap(*loaded.map))
-      if (finding.severity == MapFinding::Severity::Error) return Refusal{name, describeFinding(finding)};
+    const std::string listed = file.lexically_normal().lexically_relative(source_.lexically_normal()).generic_string();
+    auto known = knownFailing_.find(listed);
+    std::vector<std::string> errors;
+    for (const MapFinding& finding : checkStageMap(*loaded.map)) {
+      if (finding.severity == MapFinding::Severity::Error) errors.push_back(describeFinding(finding));
+      else notes_.push_back(name + ": " + describeFinding(finding));
+    }
+    if (std::optional<std::string> problem = planProblem(file)) errors.push_back(*problem);
+    if (known == knownFailing_.end()) {
+      if (!errors.empty()) return Refusal{name, errors.front()};
+      return std::nullopt;
+    }
+    if (errors.empty())
+      return Refusal{knownFailingPath(), "line " + std::to_string(known->second.line) + ": \"" + listed +
+                                             "\" passes the check now: take it off the list"};
+    if (!known->second.used)
+      notes_.push_back("known failing: " + listed + ", " + std::to_string(errors.size()) +
+                       " error(s): " + known->second.reason);
+    known->second.used = true;
+    return std::nullopt;
+  }
+
+  // A stage ships with the solver's plan beside its map (stageNN.plan):
+  // three stars, and not by luck. The replay tests prove that it plays so.
+  static std::optional<std::string> planProblem(const fs::path& map) {
+    fs::path planFile = map;
+    planFile.replace_extension(".plan");
+    std::ifstream in(planFile, std::ios::binary);
+    if (!in) return "no plan beside the map (" + planFile.filename().string() + "): run cleavix-solve with --plan";
+    std::string first;
+    std::getline(in, first);
+    const std::optional<PlanHeader> header = parsePlanHeader(first);
+    if (!header) return planFile.filename().string() + ": the first line is not the solver's";
+    if (header->stars < 3)
+      return planFile.filename().string() + ": the plan reaches " + std::to_string(header->stars) + " stars, not 3";
+    if (header->robustness < kLuckBelowPercent)
+      return planFile.filename().string() + ": the plan is luck (robustness " + std::to_string(header->robustness) +
+             "%, below " + std::to_string(kLuckBelowPercent) + "%)";
     return std::nullopt;
   }
 
@@ -251,8 +316,16 @@ class Builder {
     return std::nullopt;
   }
 
+  struct KnownFailing {
+    std::string reason;
+    int line = 0;
+    bool used = false;
+  };
+
   fs::path source_;
   fs::path output_;
+  std::map<std::string, KnownFailing> knownFailing_;  // by the map's file, from masterdata/
+  std::vector<std::string> notes_;
 };
 
 }  // namespace

@@ -11,12 +11,19 @@
 // unknown or a mistyped column, a duplicate id, a stage whose map fails the
 // designer's check, and a sub-version below the one already built in OUT.
 // Nothing is written unless everything is good.
+//
+// masterdata/known-failing-stages.txt lists the stage maps that fail the
+// check until they are redrawn, each with the reason: those are built and
+// reported as known failing. A listed map that passes, or one that no sheet
+// uses, is refused, so the list never outlives its stages.
 
 #include <string>
+#include <vector>
 
 struct MasterDataBuildResult {
   bool ok = false;
   std::string error;  // "<file>: <reason>" when refused
+  std::vector<std::string> notes;  // the checks' warnings and the known-failing stages, a line each
   int stages = 0;
   int bonusStages = 0;
 };

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "build" && argc == 4) {
     const MasterDataBuildResult result = buildMasterData(argv[2], argv[3]);
+    for (const std::string& note : result.notes) std::printf("%s\n", note.c_str());
     if (!result.ok) {
       std::fprintf(stderr, "%s\n", result.error.c_str());
       return 1;

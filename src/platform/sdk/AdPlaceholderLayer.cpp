@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kFont = "font/logotypejp_mp_m_1.ttf";
-constexpr float kBannerHeight = 150;  // a 320 × 50 banner at 3 design units a point
 constexpr float kIconSize = 150;
 constexpr float kIconGap = 24;
 constexpr engine::Color4 kBannerFill{70, 70, 80, 230};

@@ -11,6 +11,10 @@
 
 #include "engine/core/Geometry.h"
 
+// The banner along the bottom edge: a 320 × 50 banner at 3 design units a
+// point, on every screen.
+inline constexpr float kBannerHeight = 150;
+
 struct BannerPlacement {
   bool created = false;
   bool shown = false;

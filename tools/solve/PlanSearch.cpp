@@ -1,0 +1,311 @@
+#include "PlanSearch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "StrokeCandidates.h"
+#include "Workers.h"
+#include "engine/physics/PhysicsBodyComponent.h"
+#include "game/PhysicsWorldScene.h"
+
+namespace solve {
+namespace {
+
+// The entry freeze is 0.5 s; a stroke counts from the first frame after it.
+constexpr std::int64_t kFirstStrokeFrame = 32;
+// After the freeze, how long the stage is watched for moves of its own.
+constexpr std::int64_t kWatchFrames = 120;
+constexpr int kStrokeFrames = 6;
+// A sampled plan waits this long between strokes.
+constexpr std::int64_t kSampleGap = 90;
+
+struct Scored {
+  Plan plan;
+  Outcome outcome;
+  int job = 0;  // which piece of a worker's share it answers
+};
+
+// Better: more stars, more defeated, more stunned, then fewer frames.
+bool better(const Outcome& a, const Outcome& b) {
+  if (a.stars != b.stars) return a.stars > b.stars;
+  if (a.defeated != b.defeated) return a.defeated > b.defeated;
+  if (a.stunned != b.stunned) return a.stunned > b.stunned;
+  return a.endFrame < b.endFrame;
+}
+
+// ---- plans and outcomes through the workers' pipes, one a line ----
+
+std::string encode(const Plan& plan, const Outcome& outcome, int job = 0) {
+  std::ostringstream out;
+  out.precision(9);  // floats come back exactly
+  out << job << ' ' << outcome.stars << ' ' << outcome.defeated << ' ' << outcome.stunned << ' ' << outcome.enemies << ' '
+      << outcome.cutsUsed << ' ' << outcome.ended << ' ' << outcome.endFrame << ' ' << outcome.restFrame << ' '
+      << plan.strokes.size();
+  for (const Stroke& s : plan.strokes)
+    out << ' ' << s.frame << ' ' << s.from.x << ' ' << s.from.y << ' ' << s.to.x << ' ' << s.to.y << ' ' << s.duration;
+  out << ' ' << plan.lessonTaps.size();
+  for (std::int64_t tap : plan.lessonTaps) out << ' ' << tap;
+  out << '\n';
+  return out.str();
+}
+
+std::vector<Scored> decode(const std::vector<std::string>& texts) {
+  std::vector<Scored> all;
+  for (const std::string& text : texts) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream in(line);
+      Scored s;
+      std::size_t strokes = 0, taps = 0;
+      in >> s.job >> s.outcome.stars >> s.outcome.defeated >> s.outcome.stunned >> s.outcome.enemies >> s.outcome.cutsUsed >>
+          s.outcome.ended >> s.outcome.endFrame >> s.outcome.restFrame >> strokes;
+      for (std::size_t i = 0; i < strokes && in; ++i) {
+        Stroke stroke;
+        in >> stroke.frame >> stroke.from.x >> stroke.from.y >> stroke.to.x >> stroke.to.y >> stroke.duration;
+        s.plan.strokes.push_back(stroke);
+      }
+      in >> taps;
+      for (std::size_t i = 0; i < taps && in; ++i) {
+        std::int64_t tap = 0;
+        in >> tap;
+        s.plan.lessonTaps.push_back(tap);
+      }
+      if (in) all.push_back(std::move(s));
+    }
+  }
+  return all;
+}
+
+// The frame at which the next stroke of `plan` goes: at entry for the
+// first, else once the world has come to rest after the last.
+std::int64_t nextStrokeFrame(const Plan& plan, const Outcome& outcome, std::int64_t entry) {
+  if (plan.strokes.empty()) return entry;
+  const Stroke& last = plan.strokes.back();
+  return std::max(outcome.restFrame, last.frame + last.duration + 1);
+}
+
+// The stage as it stands at `frame` under `plan`'s strokes so far.
+std::vector<BlockOutline> blocksAt(const DirectStage& stage, const Plan& plan, std::int64_t frame) {
+  StageSimulation simulation;
+  std::string error;
+  if (!simulation.open(stage, &error)) return {};
+  Plan strokesOnly = plan;
+  strokesOnly.lessonTaps.clear();
+  simulation.setPlan(strokesOnly);
+  while (simulation.frame() < frame && !simulation.ended()) simulation.step();
+  return cuttableBlocks(simulation.layer());
+}
+
+// A spread of at most `most` of the candidates, in a fixed order.
+std::vector<Candidate> spread(std::vector<Candidate> all, std::size_t most) {
+  if (all.size() <= most) return all;
+  std::vector<Candidate> kept;
+  const double step = static_cast<double>(all.size()) / static_cast<double>(most);
+  for (std::size_t i = 0; i < most; ++i) kept.push_back(all[static_cast<std::size_t>(i * step)]);
+  return kept;
+}
+
+Plan withStroke(const Plan& plan, std::int64_t frame, const Candidate& candidate) {
+  Plan next = plan;
+  next.lessonTaps.clear();
+  next.strokes.push_back({frame, candidate.from, candidate.to, kStrokeFrames});
+  return next;
+}
+
+std::int64_t entryFrame(const DirectStage& stage) {
+  StageSimulation simulation;
+  std::string error;
+  if (!simulation.open(stage, &error)) return kFirstStrokeFrame;
+  while (simulation.frame() < 3000 && (simulation.frame() < kFirstStrokeFrame || simulation.lessonShown()))
+    simulation.step();
+  return simulation.frame();
+}
+
+
+// The share of a plan's variants that reach `stars`: each stroke a little
+// early or late and its ends a little off, as a player's finger would be.
+std::vector<double> robustnessOf(const DirectStage& stage, const std::vector<Scored>& plans, const SearchSettings& settings,
+                                 std::int64_t entry) {
+  const int workers = workerCount();
+  const int total = static_cast<int>(plans.size()) * settings.variants;
+  const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {
+    std::string out;
+    for (int job = worker; job < total; job += workers) {
+      const int variant = job % settings.variants;
+      std::mt19937 random(settings.seed * 104729u + static_cast<unsigned>(variant));
+      std::uniform_int_distribution<int> shift(-3, 3);
+      std::uniform_real_distribution<float> unit(-1, 1);
+      const auto nudge = [&](engine::Vec2 p) {
+        engine::Vec2 d;
+        do d = {unit(random), unit(random)};
+        while (d.length() > 1);
+        return asWritten(p + d * 8.0f);
+      };
+      Plan plan = plans[static_cast<std::size_t>(job / settings.variants)].plan;
+      plan.lessonTaps.clear();
+      for (Stroke& stroke : plan.strokes) {
+        stroke.frame = std::max<std::int64_t>(entry, stroke.frame + shift(random));
+        stroke.from = nudge(stroke.from);
+        stroke.to = nudge(stroke.to);
+      }
+      out += encode(plan, StageSimulation::play(stage, plan, false), job);
+    }
+    return out;
+  });
+  std::vector<double> same(plans.size(), 0);
+  for (const Scored& variant : decode(texts)) {
+    const std::size_t which = static_cast<std::size_t>(variant.job / settings.variants);
+    if (which < plans.size() && variant.outcome.stars == plans[which].outcome.stars) same[which] += 1;
+  }
+  for (double& share : same) share /= std::max(1, settings.variants);
+  return same;
+}
+
+// Of the finalists, played to their results: the most stars, then a plan
+// that is not luck, then the fewest cuts, then the most robust.
+void chooseBest(const DirectStage& stage, const SearchSettings& settings, std::vector<Scored> finalists,
+                StageReport& report) {
+  for (Scored& finalist : finalists) {
+    finalist.plan.lessonTaps.clear();
+    finalist.outcome = StageSimulation::play(stage, finalist.plan, false);
+  }
+  if (finalists.empty()) return;
+  const std::vector<double> robustness = robustnessOf(stage, finalists, settings, report.entryFrame);
+  report.plansTried += static_cast<int>(finalists.size()) * (settings.variants + 1);
+  std::size_t best = 0;
+  const auto rank = [&](std::size_t i) {
+    const Outcome& o = finalists[i].outcome;
+    return std::make_tuple(o.stars, o.ended, robustness[i] * 100 >= kLuckBelowPercent, -o.cutsUsed, robustness[i]);
+  };
+  for (std::size_t i = 1; i < finalists.size(); ++i)
+    if (rank(i) > rank(best)) best = i;
+  report.best = finalists[best].plan;
+  report.bestOutcome = finalists[best].outcome;
+  report.robustness = robustness[best];
+}
+
+}  // namespace
+
+std::vector<std::string> movesBeforeTouch(const DirectStage& stage) {
+  std::vector<std::string> found;
+  StageSimulation simulation;
+  std::string error;
+  if (!simulation.open(stage, &error)) return {error};
+  PhysicsWorldScene& layer = simulation.layer();
+  // Lessons freeze the world until the first touch: it can't move then.
+  int defeated = 0;
+  std::vector<bool> stunned(layer.enemies.size(), false);
+  while (simulation.frame() < kFirstStrokeFrame + kWatchFrames) {
+    simulation.step();
+    const int nowDefeated = layer.totalEnemies - layer.enemyCount;
+    if (nowDefeated > defeated)
+      found.push_back("frame " + std::to_string(simulation.frame()) + ": " + std::to_string(nowDefeated - defeated) +
+                      " enemy defeated with no touch");
+    defeated = nowDefeated;
+    for (std::size_t k = 0; k < stunned.size(); ++k) {
+      if (layer.enemyStunned[k] && !stunned[k])
+        found.push_back("frame " + std::to_string(simulation.frame()) + ": enemy " + std::to_string(k) +
+                        " stunned with no touch");
+      stunned[k] = layer.enemyStunned[k];
+    }
+  }
+  for (const auto& body : layer.sliceableBodies) {
+    if (!body->isInWorld() || body->velocity().length() <= 2) continue;
+    char line[160];
+    std::snprintf(line, sizeof line, "block %d at (%.0f, %.0f) still moving at %.0f units/s after 2 s",
+                  body->node() ? body->node()->getTag() : 0, body->position().x, body->position().y,
+                  body->velocity().length());
+    found.emplace_back(line);
+  }
+  return found;
+}
+
+StageReport searchStage(const DirectStage& stage, const SearchSettings& settings) {
+  StageReport report;
+  {
+    StageSimulation simulation;
+    std::string error;
+    if (!simulation.open(stage, &error)) return report;
+    PhysicsWorldScene& layer = simulation.layer();
+    report.enemies = layer.totalEnemies;
+    report.cutLimit = layer.cutLimit;
+    report.thresholds[0] = layer.starThreshold1;
+    report.thresholds[1] = layer.starThreshold2;
+    report.thresholds[2] = layer.starThreshold3;
+  }
+  report.beforeTouch = movesBeforeTouch(stage);
+  report.entryFrame = entryFrame(stage);
+  const int workers = workerCount();
+
+  // Beam search: each round adds one stroke to the best plans so far.
+  std::vector<Scored> beam{{Plan{}, Outcome{}}};
+  std::vector<Scored> finalists;
+  for (int cut = 1; cut <= report.cutLimit && !beam.empty(); ++cut) {
+    const std::vector<Scored> states = beam;
+    const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {
+      std::string out;
+      for (const Scored& state : states) {
+        const std::int64_t frame = nextStrokeFrame(state.plan, state.outcome, report.entryFrame);
+        const std::vector<Candidate> candidates =
+            spread(strokeCandidates(blocksAt(stage, state.plan, frame), PlayArea{}),
+                   static_cast<std::size_t>(settings.candidatesPerState));
+        for (std::size_t i = static_cast<std::size_t>(worker); i < candidates.size(); i += static_cast<std::size_t>(workers)) {
+          Plan plan = withStroke(state.plan, frame, candidates[i]);
+          const Outcome outcome = StageSimulation::play(stage, plan, cut < report.cutLimit);
+          out += encode(plan, outcome);
+        }
+      }
+      return out;
+    });
+    std::vector<Scored> results = decode(texts);
+    report.plansTried += static_cast<int>(results.size());
+    std::stable_sort(results.begin(), results.end(),
+                     [](const Scored& a, const Scored& b) { return better(a.outcome, b.outcome); });
+    for (const Scored& result : results)
+      for (int stars = 1; stars <= result.outcome.stars && stars <= 3; ++stars)
+        if (!report.fewestCuts[stars - 1]) report.fewestCuts[stars - 1] = result.outcome.cutsUsed;
+    for (std::size_t i = 0; i < results.size() && static_cast<int>(i) < settings.finalistsPerRound; ++i)
+      finalists.push_back(results[i]);
+    // Three stars with the fewest cuts: more cuts only make longer plans.
+    if (!results.empty() && results.front().outcome.stars == 3) break;
+    // The next round goes on from the best plans that left the stage open.
+    beam.clear();
+    for (const Scored& result : results) {
+      if (result.outcome.ended) continue;
+      if (static_cast<int>(beam.size()) >= settings.beamWidth) break;
+      beam.push_back(result);
+    }
+  }
+  chooseBest(stage, settings, finalists, report);
+
+  // Difficulty: plans of random strokes from the stage's first moment.
+  const std::vector<Candidate> first = strokeCandidates(blocksAt(stage, Plan{}, report.entryFrame), PlayArea{});
+  if (!first.empty()) {
+    const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {
+      std::string out;
+      for (int sample = worker; sample < settings.sampledPlans; sample += workers) {
+        std::mt19937 random(settings.seed * 7919u + static_cast<unsigned>(sample));
+        Plan plan;
+        for (int cut = 0; cut < report.cutLimit; ++cut) {
+          const Candidate& pick = first[random() % first.size()];
+          plan.strokes.push_back({report.entryFrame + cut * kSampleGap, pick.from, pick.to, kStrokeFrames});
+        }
+        out += encode(plan, StageSimulation::play(stage, plan, false));
+      }
+      return out;
+    });
+    const std::vector<Scored> samples = decode(texts);
+    for (const Scored& sample : samples)
+      for (int stars = 1; stars <= std::min(3, sample.outcome.stars); ++stars) report.reached[stars - 1] += 1;
+    for (double& share : report.reached) share /= std::max<std::size_t>(1, samples.size());
+    report.plansTried += static_cast<int>(samples.size());
+  }
+
+  return report;
+}
+
+}  // namespace solve
