@@ -158,24 +158,39 @@ void writePendingSubVersions() {
 }
 
 // Brings the player's rows up to the stage counts from what is there, so
-// that an import interrupted before them is completed by the next one.
-void addPlayerRows(int stageCount, int reviewStageCount) {
+// that an import interrupted before them is completed by the next one. True
+// when every row is in place; only then may the versions say the import is
+// complete, or the next start would never fetch it again.
+bool addPlayerRows(int stageCount, int reviewStageCount) {
+  bool complete = true;
+  const auto wrote = [&](int rc) { complete = complete && rc == 0; };
   UserStateDAO* states = UserStateDAO::getInstance();
-  const int stateRows = std::max(0, states->countAllData());
-  if (stateRows == 0) {
-    states->insertInitData(stageCount);
-  } else {
-    for (int id = stateRows + 1; id <= stageCount; ++id) states->insertInitDataForID(id);
-  }
+  const int stateRows = states->countAllData();
+  if (stateRows < 0) return false;
+  // Rows are added in id order and stop at the first that fails, so that
+  // the rows there are always 1 to their count.
+  if (stateRows == 0) wrote(states->insertInitData(1));
+  for (int id = std::max(stateRows, 1) + 1; complete && id <= stageCount; ++id) wrote(states->insertInitDataForID(id));
   UserReviewStateDAO* reviewStates = UserReviewStateDAO::getInstance();
-  const int reviewRows = std::max(0, reviewStates->countAllData());
-  if (reviewRows == 0) {
-    reviewStates->insertInitData(reviewStageCount);
-  } else {
-    for (int id = reviewRows + 1; id <= reviewStageCount; ++id) reviewStates->insertInitDataForID(id);
-  }
-  if (UserSettingDAO::getInstance()->countAllData() == 0) UserSettingDAO::getInstance()->insertInitData();
-  if (GameSettingDAO::getInstance()->countAllData() == 0) GameSettingDAO::getInstance()->insertInitData();
+  const int reviewRows = reviewStates->countAllData();
+  if (reviewRows < 0) return false;
+  for (int id = reviewRows + 1; complete && id <= reviewStageCount; ++id) wrote(reviewStates->insertInitDataForID(id));
+  const int settingRows = UserSettingDAO::getInstance()->countAllData();
+  const int gameSettingRows = GameSettingDAO::getInstance()->countAllData();
+  if (settingRows < 0 || gameSettingRows < 0) return false;
+  if (settingRows == 0) wrote(UserSettingDAO::getInstance()->insertInitData());
+  if (gameSettingRows == 0) wrote(GameSettingDAO::getInstance()->insertInitData());
+  return complete;
+}
+
+// A second look, since a failed read can also look like an empty table:
+// every stage has its player's row.
+bool playerRowsComplete() {
+  const int stages = StageDAO::getInstance()->countAllData();
+  const int reviewStages = ReviewStageDAO::getInstance()->countAllData();
+  return stages >= 0 && reviewStages >= 0 && UserStateDAO::getInstance()->countAllData() >= stages &&
+         UserReviewStateDAO::getInstance()->countAllData() >= reviewStages &&
+         UserSettingDAO::getInstance()->countAllData() > 0 && GameSettingDAO::getInstance()->countAllData() > 0;
 }
 
 // The whole document converted and checked; nothing when any sheet of a
@@ -254,10 +269,13 @@ void DataManager::setMasterData(engine::WebFetcher*, const engine::WebResponse& 
   std::optional<std::vector<TableImport>> imports;
   if (document) imports = convertMasterDocument(*this, *document);
   if (imports && importTablesAtomically(std::move(*imports)) == 0) {
-    stageCount = std::max(0, StageDAO::getInstance()->countAllData());
-    reviewStageCount = std::max(0, ReviewStageDAO::getInstance()->countAllData());
-    addPlayerRows(stageCount, reviewStageCount);
-    writePendingSubVersions();
+    const int stages = StageDAO::getInstance()->countAllData();
+    const int reviewStages = ReviewStageDAO::getInstance()->countAllData();
+    stageCount = std::max(0, stages);
+    reviewStageCount = std::max(0, reviewStages);
+    // A count that could not be read would leave the player's rows short.
+    if (stages >= 0 && reviewStages >= 0 && addPlayerRows(stageCount, reviewStageCount) && playerRowsComplete())
+      writePendingSubVersions();
   }
   pendingSubVersions().reset();
   go(routes().pushTitleThroughWhite);

@@ -38,17 +38,20 @@ std::string cellText(sqlite3_stmt* statement, int column) {
 }
 
 // Runs a query and hands each result row to `onRow` (false stops early).
-// The result code of the prepare, or 0.
+// The result code of the prepare, or 0; a step that failed is told in
+// *readError (when given).
 template <typename OnRow>
-int query(sqlite3* connection, const std::string& sql, OnRow onRow) {
+int query(sqlite3* connection, const std::string& sql, OnRow onRow, int* readError = nullptr) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(statement);
     return rc;
   }
-  while (sqlite3_step(statement) == SQLITE_ROW)
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
     if (!onRow(statement)) break;
+  // A failed step (a read error) is no end of the rows.
+  if (readError) *readError = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
   sqlite3_reset(statement);
   sqlite3_finalize(statement);
   return SQLITE_OK;
@@ -167,12 +170,19 @@ int countWith(SQLiteDAO& table, const std::string& sql) {
     return -1;
   }
   int count = 0;
-  query(connection, sql, [&](sqlite3_stmt* statement) {
-    count = sqlite3_column_int(statement, 0);
-    return false;
-  });
+  int readError = SQLITE_OK;
+  const int rc = query(
+      connection, sql,
+      [&](sqlite3_stmt* statement) {
+        count = sqlite3_column_int(statement, 0);
+        return false;
+      },
+      &readError);
   sqlite3_close(connection);
-  return count;
+  // A table that is not there (or a file that the key does not open) counts
+  // nothing, as it always did; a read that failed is no answer.
+  const bool answered = rc == SQLITE_OK || rc == SQLITE_ERROR || rc == SQLITE_NOTADB;
+  return answered && readError == SQLITE_OK ? count : -1;
 }
 
 }  // namespace
