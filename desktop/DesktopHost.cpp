@@ -9,6 +9,7 @@
 
 #include "InputScript.h"
 #include "ScriptPlayer.h"
+#include "StopSignals.h"
 #include "engine/core/ActionRunner.h"
 #include "engine/core/FrameScheduler.h"
 #include "engine/core/SceneStack.h"
@@ -37,6 +38,7 @@ class Host {
       : options_(options), application_(std::move(application)), beforeFrame_(std::move(beforeFrame)) {}
 
   int run() {
+    catchStopSignals();
     if (!loadScript()) return 2;
     if (!options_.tracePath.empty() && !engine::openTraceFile(options_.tracePath)) {
       std::fprintf(stderr, "cleavix: cannot write the trace file %s\n", options_.tracePath.c_str());
@@ -103,6 +105,7 @@ class Host {
     Uint64 nextFrameAt = SDL_GetPerformanceCounter();
     while (true) {
       if (options_.frames && frames.frame() >= *options_.frames) return 0;
+      if (const int signal = stopSignal()) return 128 + signal;
       if (!pollWindowEvents()) return 0;
       std::vector<std::string> screenshots;
       engine::setTraceFrame(frames.frame());

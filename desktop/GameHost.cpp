@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "StaticDocumentServer.h"
+#include "StopSignals.h"
 #include "app/GameApplication.h"
 #include "data/ApiAccessor.h"
 #include "engine/audio/SoundPlayer.h"
@@ -21,9 +22,9 @@ namespace {
 
 // A headless run waits for the game's downloads in the frame that asked for
 // them, so that what happens at which frame does not depend on the speed of
-// the network (the fetcher's time-outs bound the wait).
+// the network (the fetcher's time-outs bound the wait, a stop signal ends it).
 void waitForDownloads() {
-  while (ApiAccessor::requestsInFlight() > 0) {
+  while (ApiAccessor::requestsInFlight() > 0 && !stopSignal()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine::main_thread::drain();
   }

@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace host {
 namespace {
@@ -106,7 +107,13 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
       options.network = text;
     } else if (flag == "--script") { if (!value(options.scriptPath)) break; }
     else if (flag == "--trace") { if (!value(options.tracePath)) break; }
-    else if (flag == "--data-dir") { if (!value(options.dataDirectory)) break; }
+    else if (flag == "--data-dir") {
+      if (!value(options.dataDirectory)) break;
+      // The game reads paths under it back as file names; relative, they would be resource names.
+      std::error_code failed;
+      const std::filesystem::path absolute = std::filesystem::absolute(options.dataDirectory, failed);
+      if (!failed) options.dataDirectory = absolute.string();
+    }
     else if (flag == "--resources") { if (!value(options.resourceDirectory)) break; }
     else if (flag == "--master-url") { if (!value(options.masterUrl)) break; }
     else { parsed.error = "unknown option " + flag; break; }

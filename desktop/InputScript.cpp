@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <sstream>
 
 namespace host {
 namespace {
-
-constexpr std::int64_t kLongestSwipe = 3600;
 
 std::vector<std::string> wordsOf(std::string_view line) {
   std::vector<std::string> words;
@@ -31,6 +28,14 @@ bool parseNumber(const std::string& word, float& out) {
   return stop == word.c_str() + word.size() && !word.empty() && std::isfinite(out);
 }
 
+// Bounds that keep every number of a script meaningful: the last frame
+// (more than 190 days at 60 frames a second) leaves room for a swipe after
+// it without overflow, and the longest swipe and the event budget keep a
+// short line from asking for gigabytes.
+constexpr std::int64_t kLastFrame = 1'000'000'000;
+constexpr float kLongestSwipeFrames = 3600;
+constexpr std::size_t kMostEvents = 1'000'000;
+
 }  // namespace
 
 ParsedScript parseInputScript(std::string_view text) {
@@ -49,6 +54,9 @@ ParsedScript parseInputScript(std::string_view text) {
     const std::vector<std::string> words = wordsOf(line);
     if (words.empty()) continue;
     std::int64_t frame = 0;
+    const bool digitsOnly = words[0].find_first_not_of("0123456789") == std::string::npos;
+    if (digitsOnly && (!parseInteger(words[0], frame) || frame > kLastFrame))
+      return fail("frame numbers go up to " + std::to_string(kLastFrame));
     if (!parseInteger(words[0], frame) || frame < 0) return fail("expected a frame number, found \"" + words[0] + "\"");
     if (words.size() < 2) return fail("a command must follow the frame number");
     const std::string& command = words[1];
@@ -72,12 +80,10 @@ ParsedScript parseInputScript(std::string_view text) {
       if (!needNumbers(5)) return fail("swipe takes X1 Y1 X2 Y2 D");
       const float duration = numbers[4];
       if (duration < 1 || duration != std::floor(duration)) return fail("swipe needs a whole number of frames D ≥ 1");
-      // Every frame of a swipe is an event of its own.
-      if (duration > kLongestSwipe) return fail("a swipe lasts " + std::to_string(kLongestSwipe) + " frames at most");
+      if (duration > kLongestSwipeFrames)
+        return fail("swipe lasts at most " + std::to_string(static_cast<int>(kLongestSwipeFrames)) + " frames");
       const engine::Vec2 from{numbers[0], numbers[1]}, to{numbers[2], numbers[3]};
       const auto frames = static_cast<std::int64_t>(duration);
-      if (frame > std::numeric_limits<std::int64_t>::max() - frames)
-        return fail("the swipe ends after the last frame number");
       result.events.push_back({frame, Kind::Down, from, {}});
       for (std::int64_t i = 1; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
@@ -93,6 +99,8 @@ ParsedScript parseInputScript(std::string_view text) {
     } else {
       return fail("unknown command \"" + command + "\"");
     }
+    if (result.events.size() > kMostEvents)
+      return fail("the script has more than " + std::to_string(kMostEvents) + " events");
   }
   std::stable_sort(result.events.begin(), result.events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

@@ -1,5 +1,8 @@
 #include "engine/audio/RecordingSoundBackend.h"
 
+#include "engine/core/Log.h"
+#include "engine/files/FileLocator.h"
+
 namespace engine {
 
 std::vector<std::string> RecordingSoundBackend::operations() const {
@@ -15,12 +18,19 @@ SoundCall& RecordingSoundBackend::record(const char* operation) {
   return calls_.back();
 }
 
+bool RecordingSoundBackend::fileExists(const std::string& path) {
+  if (!FileLocator::shared().fullPathFor(path).empty()) return true;
+  if (missing_.insert(path).second) logLine("sound: no file \"%s\"; it stays silent", path.c_str());
+  return false;
+}
+
 void RecordingSoundBackend::preloadMusic(const std::string& path) { record("preloadMusic").path = path; }
 
 bool RecordingSoundBackend::playMusic(const std::string& path, bool loop) {
   SoundCall& call = record("playMusic");
   call.path = path;
   call.loop = loop;
+  if (!fileExists(path)) return false;
   musicPath_ = path;
   musicState_ = MusicState::Playing;
   return true;
@@ -52,6 +62,7 @@ SoundId RecordingSoundBackend::playEffect(const std::string& path, const EffectS
   SoundCall& call = record("playEffect");
   call.path = path;
   call.settings = settings;
+  if (!fileExists(path)) return 0;
   call.id = nextId_++;
   return call.id;
 }

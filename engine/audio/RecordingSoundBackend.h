@@ -2,8 +2,12 @@
 // The silent backend for headless runs and tests. It plays nothing and
 // records every call in order, and keeps the music state (playing, paused,
 // stopped) as a real backend would, so that queries answer truthfully.
-// Every effect and music start succeeds; files are not looked at.
+// Like the real one it looks the file up: a missing file is logged once and
+// stays silent (the effect gets no handle, the music does not start), so a
+// headless run catches a sound that ships nowhere. The call is recorded
+// either way.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,7 @@ class RecordingSoundBackend : public SoundBackend {
  private:
   enum class MusicState { Stopped, Playing, Paused };
   SoundCall& record(const char* operation);
+  bool fileExists(const std::string& path);
 
   std::vector<SoundCall> calls_;
   MusicState musicState_ = MusicState::Stopped;
@@ -62,6 +67,7 @@ class RecordingSoundBackend : public SoundBackend {
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
   SoundId nextId_ = 1;
+  std::set<std::string> missing_;
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/files/FileLocator.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -53,10 +55,28 @@ std::string FileLocator::fullPathFor(std::string_view name) const {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  // Plain calls with result codes: a stream would throw on a directory, and
+  // opening a pipe would wait for a writer.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<std::string> bytes;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    bytes.emplace();
+    char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+      if (got > 0) {
+        bytes->append(buffer, static_cast<size_t>(got));
+      } else if (got == 0) {
+        break;
+      } else if (errno != EINTR) {
+        bytes.reset();
+        break;
+      }
+    }
+  }
+  ::close(descriptor);
   return bytes;
 }
 
@@ -74,7 +94,8 @@ const std::string& FileLocator::writableDirectory() const {
     } else {
       // No home directory to be had: the current directory still works.
       logLine("files: no per-app preference path (%s); writing to the current directory", SDL_GetError());
-      writable_ = withTrailingSlash(fs::current_path().string());
+      std::error_code error;
+      writable_ = withTrailingSlash(fs::current_path(error).string());
     }
   }
   return writable_;

@@ -1,7 +1,5 @@
 #include "engine/files/Preferences.h"
 
-#include <picojson.h>
-
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -10,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/FileLocator.h"
+#include "engine/files/JsonText.h"
 #include "engine/files/SetAside.h"
 
 namespace engine {
@@ -44,15 +43,14 @@ void Preferences::reload() {
     return;
   }
 
-  picojson::value document;
-  std::string parseError = picojson::parse(document, *bytes);
-  if (!parseError.empty() || !document.is<picojson::object>()) {
+  std::optional<picojson::value> parsed = parseJsonText(*bytes);
+  if (!parsed || !parsed->is<picojson::object>()) {
     std::optional<std::string> aside = setFileAside(path_, "damaged");
     logLine("preferences: %s is not a JSON object; kept as %s, starting with empty defaults", path_.c_str(),
             aside ? aside->c_str() : "(could not be moved; it will be replaced on the next set)");
     return;
   }
-  for (const auto& [key, value] : document.get<picojson::object>()) {
+  for (const auto& [key, value] : parsed->get<picojson::object>()) {
     if (value.is<bool>()) values_[key] = value.get<bool>();
     else if (value.is<double>()) values_[key] = value.get<double>();
     else if (value.is<std::string>()) values_[key] = value.get<std::string>();

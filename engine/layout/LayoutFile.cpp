@@ -144,7 +144,10 @@ std::shared_ptr<const LayoutFile> LayoutFile::fromBytes(std::string path, std::s
     if (error) *error = reason;
     return nullptr;
   };
-  if (bytes.size() < 8) return fail("too short to be a layout file");
+  // The size in front, the root offset and the identifier: all read below
+  // before the verifier looks at the rest.
+  constexpr std::size_t kHeaderBytes = sizeof(flatbuffers::uoffset_t) * 2 + flatbuffers::kFileIdentifierLength;
+  if (bytes.size() < kHeaderBytes) return fail("too short to be a layout file");
   if (bytes.size() > kMaxFileBytes) return fail("larger than any layout file");
   std::shared_ptr<LayoutFile> file(new LayoutFile());
   file->path_ = std::move(path);

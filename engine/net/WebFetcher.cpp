@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <exception>
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,17 +23,51 @@ void initialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The completion runs in the frame loop's drain; an exception must not end it.
+std::string describe(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& exception) {
+    return exception.what();
+  } catch (...) {
+    return "an exception";
+  }
+}
+
+// The completion runs in the frame loop's drain; an exception must not end
+// it, nor vanish: a completion that throws on a response is handed the
+// failure instead, so that its caller's failure route runs.
+void runCompletion(const WebRequest& request, const WebResponse& response, const WebCompletion& completion) {
+  std::exception_ptr thrown;
+  try {
+    completion(request, response);
+    return;
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  const std::string what = describe(thrown);
+  logLine("WebFetcher: the completion of %s threw: %s", request.url.c_str(), what.c_str());
+  if (!response.succeeded) return;
+  WebResponse failed;
+  failed.statusCode = response.statusCode;
+  failed.errorText = "the completion threw on the response: " + what;
+  try {
+    completion(request, failed);
+  } catch (...) {
+    logLine("WebFetcher: the completion of %s threw on the failure too", request.url.c_str());
+  }
+}
+
 void deliver(WebRequest request, WebResponse response, WebCompletion completion) {
   if (!completion) return;
   main_thread::post([request = std::move(request), response = std::move(response),
-                     completion = std::move(completion)] {
-    try {
-      completion(request, response);
-    } catch (...) {
-      logLine("WebFetcher: the completion of %s threw", request.url.c_str());
-    }
-  });
+                     completion = std::move(completion)] { runCompletion(request, response, completion); });
+}
+
+constexpr long kMostRedirects = 5;
+
+// Whole seconds, at least one: libcurl's low-speed time.
+long wholeSeconds(std::chrono::milliseconds duration) {
+  return std::max(1L, static_cast<long>((duration.count() + 999) / 1000));
 }
 
 WebResponse failure(std::string errorText) {
@@ -40,6 +77,13 @@ WebResponse failure(std::string errorText) {
 }
 
 }  // namespace
+
+std::string redirectProtocolsFor(std::string_view url) {
+  constexpr std::string_view secure = "https:";
+  const bool fromSecure = url.size() >= secure.size() && std::equal(secure.begin(), secure.end(), url.begin(),
+                                                                    [](char a, char b) { return std::tolower(b) == a; });
+  return fromSecure ? "https" : "http,https";
+}
 
 // Owns the curl multi handle and the thread that drives it. Everything below
 // `mutex_` is shared with callers; the transfers belong to the thread alone.
@@ -129,7 +173,7 @@ class WebFetcher::Worker {
       int running = 0;
       curl_multi_perform(multi_, &running);
       collectFinished();
-      failStalled();
+      failSilent();
       curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
     }
     // Abandoned: nobody hears of these any more.
@@ -155,6 +199,15 @@ class WebFetcher::Worker {
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    // A stall is less than a byte a second for the stall time-out: this
+    // also covers a request on a connection kept alive, and a server that
+    // sends a byte now and then for ever.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, wholeSeconds(limits.stallTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.deadline.count()));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMostRedirects);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(transfer->job.request.url).c_str());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
@@ -181,6 +234,14 @@ class WebFetcher::Worker {
     if (transfer.tooLarge) {
       response.errorText =
           "the body is larger than " + std::to_string(transfer.job.limits.maximumBodyBytes) + " bytes";
+    } else if (result == CURLE_OPERATION_TIMEDOUT) {
+      // The low-speed limit and the deadline end a transfer with the same
+      // code; only libcurl's message tells them apart.
+      const bool tooSlow = std::string_view(transfer.errorBuffer).find("too slow") != std::string_view::npos;
+      response.errorText = tooSlow ? "stalled: less than a byte a second for " +
+                                         std::to_string(wholeSeconds(transfer.job.limits.stallTimeout)) + " s"
+                                   : "not done by the deadline of " +
+                                         std::to_string(transfer.job.limits.deadline.count()) + " ms";
     } else if (result != CURLE_OK) {
       response.errorText = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
     } else if (!statusOk) {
@@ -190,22 +251,23 @@ class WebFetcher::Worker {
     complete(transfer, std::move(response));
   }
 
-  // Connected but silent for too long: without this a server that accepts
-  // and then sends nothing would keep its caller waiting for ever.
-  void failStalled() {
+  // Nothing at all for the stall time-out once the request is out (at once
+  // on a connection kept alive, whose connect time is 0): libcurl's
+  // low-speed limit would notice only after several seconds more.
+  void failSilent() {
     const auto now = Clock::now();
     for (std::size_t i = 0; i < transfers_.size();) {
       Transfer& transfer = *transfers_[i];
       if (!transfer.connected) {
-        curl_off_t connectMicroseconds = 0;
+        curl_off_t connectMicroseconds = 0, sentMicroseconds = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connectMicroseconds);
-        if (connectMicroseconds > 0) {
+        curl_easy_getinfo(transfer.easy, CURLINFO_PRETRANSFER_TIME_T, &sentMicroseconds);
+        if (connectMicroseconds > 0 || sentMicroseconds > 0) {
           transfer.connected = true;
           transfer.lastActivity = std::max(transfer.lastActivity, now - std::chrono::milliseconds(kPollMilliseconds));
         }
       }
-      const auto silent = now - transfer.lastActivity;
-      if (transfer.connected && silent > transfer.job.limits.stallTimeout) {
+      if (transfer.connected && now - transfer.lastActivity > transfer.job.limits.stallTimeout) {
         WebResponse response = failure("stalled: no data for " +
                                        std::to_string(transfer.job.limits.stallTimeout.count()) + " ms");
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);

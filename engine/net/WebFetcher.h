@@ -8,16 +8,21 @@
 //     if (response.succeeded) use(response.body);
 //   });
 //
-// Two limits keep a bad server from hanging a caller for ever: the connection
-// time-out (60 s unless changed) and the stall time-out, which fails a
-// transfer that has connected but received nothing for that long (30 s
-// unless changed). Either way the completion runs with succeeded = false.
+// Three limits keep a bad server from hanging a caller for ever: the
+// connection time-out (60 s unless changed); the stall time-out, which
+// fails a transfer that has received less than a byte a second for that
+// long (30 s unless changed, in whole seconds), also on a connection kept
+// alive from an earlier request; and the deadline of the whole request
+// (2 minutes unless changed). Each way the completion runs with
+// succeeded = false. Up to five redirects are followed, to http or https,
+// and from https to https only.
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -33,11 +38,15 @@ struct WebResponse {
   std::string errorText;   // empty on success
 };
 
+// The protocols a redirect of a request for `url` may lead to.
+std::string redirectProtocolsFor(std::string_view url);
+
 using WebCompletion = std::function<void(const WebRequest&, const WebResponse&)>;
 
 struct WebFetcherLimits {
   std::chrono::milliseconds connectTimeout{60'000};
   std::chrono::milliseconds stallTimeout{30'000};
+  std::chrono::milliseconds deadline{120'000};
   std::size_t maximumBodyBytes = 64u << 20;  // a larger body fails the request
 };
 
@@ -57,8 +66,11 @@ class WebFetcher {
   void setStallTimeout(std::chrono::milliseconds timeout);
   WebFetcherLimits limits() const;
 
-  // Queues the request; the completion runs on the main thread exactly once,
-  // unless the fetcher shuts down first. Safe from any thread.
+  // Queues the request; the completion runs on the main thread once, unless
+  // the fetcher shuts down first. A completion that throws on a
+  // successful response runs once more, with a failed one (the exception's
+  // text in errorText), so that the caller's failure route is taken. Safe
+  // from any thread.
   void get(WebRequest request, WebCompletion completion);
 
   // Abandons the requests in flight (their completions never run), stops

@@ -9,12 +9,6 @@
 #include "app/UpdateScene.h"
 #include "data/DataManager.h"
 #include "data/MasterSyncRoutes.h"
-#include "db/GameSettingDAO.h"
-#include "db/MasterVersionDAO.h"
-#include "db/SubVersionDAO.h"
-#include "db/UserReviewStateDAO.h"
-#include "db/UserSettingDAO.h"
-#include "db/UserStateDAO.h"
 #include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
 #include "engine/files/FileLocator.h"
@@ -42,16 +36,6 @@ void registerMasterSyncRoutes() {
   });
 }
 
-void createAllTables() {
-  DataManager::createTable();
-  MasterVersionDAO::getInstance()->createTable();
-  SubVersionDAO::getInstance()->createTable();
-  UserStateDAO::getInstance()->createTable();
-  UserReviewStateDAO::getInstance()->createTable();
-  UserSettingDAO::getInstance()->createTable();
-  GameSettingDAO::getInstance()->createTable();
-}
-
 }  // namespace
 
 bool GameApplication::onLaunch() {
@@ -75,7 +59,7 @@ bool GameApplication::onLaunch() {
     launchRanScene_ = true;
     return true;
   }
-  if (network && !data->dbExists) createAllTables();
+  if (network && !data->dbExists) data->createTablesForStart();
 
   data->appVersion = data->appVersionStrToIntger(NativeLauncher::getVersionNo());
 

@@ -1,6 +1,7 @@
 #include "data/ApiAccessor.h"
 
 #include <chrono>
+#include <memory>
 
 #include "DeploymentSettings.h"
 
@@ -38,9 +39,12 @@ void ApiAccessor::getMasterJson(const char* url, RequestType, const void*, Callb
   engine::WebFetcher& client = engine::WebFetcher::shared();
   client.setConnectTimeout(std::chrono::seconds(60));
   ++inFlight;
-  client.get({url ? url : "", "master"},
-             [callback = std::move(callback), &client](const engine::WebRequest&, const engine::WebResponse& response) {
-               --inFlight;
-               callback(&client, response);
-             });
+  // A completion that throws runs a second time with the failure; the
+  // request left the flight only once.
+  client.get({url ? url : "", "master"}, [callback = std::move(callback), &client, landed = std::make_shared<bool>(false)](
+                                             const engine::WebRequest&, const engine::WebResponse& response) {
+    if (!*landed) --inFlight;
+    *landed = true;
+    callback(&client, response);
+  });
 }

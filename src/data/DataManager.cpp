@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "data/PhysicsTuning.h"
 #include "db/AdTextDAO.h"
 #include "db/CellText.h"
 #include "db/GameSettingDAO.h"
@@ -24,14 +25,6 @@ using cell::leadingInt;
 DataManager* DataManager::m_mySingleton = nullptr;
 
 namespace {
-
-// The names under which setVariousMessage stores the columns 1 to 12 of
-// "physicssetting"; they are also the column names of that table.
-constexpr const char* kPhysicsParameterNames[] = {
-    "enemyFriction",   "enemyRestitution", "enemyDensity",  "enemyLongitudinalMovement",
-    "enemyCrosswiseMovement", "floorFriction", "floorRestitution", "blockFriction",
-    "blockRestitution", "blockDensity",    "worldSpeed",    "cutEffect",
-};
 
 // The five master tables, in the order they are created and dropped.
 std::array<SQLiteDAO*, 5> masterTables() {
@@ -134,10 +127,13 @@ void DataManager::setVariousMessage() {
   }
 
   if (SQLiteDAO::Row physics = completeRow(PhysicsSettingDAO::getInstance(), 1); !physics.empty()) {
-    for (size_t i = 0; i < std::size(kPhysicsParameterNames); ++i)
-      setPhysicsParameter(kPhysicsParameterNames[i], static_cast<float>(cell::leadingDouble(physics[i + 1])));
+    // Columns 1 to 12 under their own names, each kept within its range.
+    const auto ranges = physicsTuningRanges();
+    for (size_t i = 0; i < ranges.size() && i + 1 < physics.size(); ++i)
+      setPhysicsParameter(ranges[i].name, saneTuningValue(ranges[i], cell::leadingDouble(physics[i + 1])));
   }
 
+  releaseTutorialStagesMissedAtLoad();
   if (SQLiteDAO::Row user = completeRow(UserSettingDAO::getInstance(), 1); !user.empty()) {
     lastPlayedStage = leadingInt(user[1]);
     isTutorialNeeded = leadingInt(user[2]) != 1;
@@ -169,6 +165,17 @@ void DataManager::setVariousMessage() {
 
   auto first = areaClearCount.find(1);
   isFirstAreaCleared = first != areaClearCount.end() && first->second > 5;
+}
+
+void DataManager::releaseTutorialStagesMissedAtLoad() {
+  UserStateDAO* userState = UserStateDAO::getInstance();
+  auto cleared = [&](int stage) { return leadingInt(userState->getOneDataById(stage, "cleared")) == 1; };
+  if (cleared(1)) userState->updateData("playable = 1", "id = 2 AND playable = 0");
+  if (cleared(2)) userState->updateData("playable = 1", "id = 3 AND playable = 0");
+  if (cleared(3)) {
+    UserSettingDAO::getInstance()->updateData("isTutorialFinished = 1", "id = 1 AND isTutorialFinished = 0");
+    userState->updateData("playable = 1", "id BETWEEN 4 AND 9 AND playable = 0");
+  }
 }
 
 void DataManager::releaseAreasMissedAtLoad() {

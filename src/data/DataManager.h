@@ -92,13 +92,20 @@ class DataManager {
   // objects, learns whether a usable database exists, sets the built-in texts.
   void initialize();
   // When the title scene is built: loads texts, switches, physics tuning and
-  // progress from the database, and repairs missed area releases.
+  // progress from the database, and repairs missed tutorial and area releases.
   void setVariousMessage();
 
   // The five master tables: each dropped and created empty. Return the last
   // table's SQLite result code.
   static int createTable();
   static int dropTable();
+
+  // A start without a usable database: the master and version tables made
+  // anew and empty, the player's tables only where they are missing.
+  void createTablesForStart();
+  // Such a start without an answer: drops what createTablesForStart made,
+  // never a player's table that was there before.
+  void dropTablesOfStart();
 
   // "1.2.3" → 123 from the characters at positions 0, 2 and 4; a missing
   // character reads as 0. Only single-digit components are meaningful.
@@ -164,7 +171,12 @@ class DataManager {
   // The database counts as existing only when its version rows are all
   // there: "masterversion" row 1 and "subversion" rows 1 to 5.
   bool hasCompleteVersionRows();
+  // A clear of stage 1, 2 or 3 implies the tutorial's release for it; an
+  // earlier version killed between the two left the next stage locked.
+  void releaseTutorialStagesMissedAtLoad();
   void releaseAreasMissedAtLoad();
+
+  std::vector<SQLiteDAO*> playerTablesMadeAtStart;
 
   static DataManager* m_mySingleton;
 };

@@ -15,6 +15,7 @@
 // unchanged, so the next start downloads again.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -70,20 +71,15 @@ bool isMasterTable(const std::string& name) {
   return false;
 }
 
-std::vector<SQLiteDAO*> playerAndVersionTables() {
-  return {MasterVersionDAO::getInstance(),   SubVersionDAO::getInstance(),   UserStateDAO::getInstance(),
-          UserReviewStateDAO::getInstance(), UserSettingDAO::getInstance(), GameSettingDAO::getInstance()};
-}
-
 // No usable response: play on with the stored data, or, with nothing
-// stored, leave no half-made database behind and end.
+// usable stored, leave no half-made database behind (but the player's
+// tables that were there) and end.
 void failWithoutResponse(DataManager& data) {
   if (data.dbExists) {
     go(routes().replaceWithTitle);
     return;
   }
-  DataManager::dropTable();
-  for (SQLiteDAO* table : playerAndVersionTables()) table->dropTable();
+  data.dropTablesOfStart();
   if (routes().exitProcess) routes().exitProcess(1);
 }
 
@@ -122,6 +118,26 @@ void readMasterVersionSheet(DataManager& data, const master_sheets::Document& do
   }
 }
 
+// A version as it reads back once stored: written with six decimals, kept
+// as a double, read back with 15 significant digits. Comparing the server's
+// version in this form keeps a version with more digits than that from
+// looking newer at every start.
+double inStoredForm(double version) {
+  char written[400];
+  std::snprintf(written, sizeof written, "%f", version);
+  char readBack[64];
+  std::snprintf(readBack, sizeof readBack, "%.15g", leadingDouble(written));
+  return leadingDouble(readBack);
+}
+
+// A sub-version that is not a finite number would be stored as infinity, and
+// no later version would ever be newer: such a document reads as unparseable.
+bool allSubVersionsFinite(const master_sheets::Document& document) {
+  for (const SQLiteDAO::Row& row : document.convertedRows("subversion", SubVersionDAO::getInstance()->columnNames))
+    if (row.size() >= 3 && !std::isfinite(leadingDouble(row[2]))) return false;
+  return true;
+}
+
 void readSubVersionSheet(DataManager& data, const master_sheets::Document& document, const double stored[]) {
   SubVersionDAO* table = SubVersionDAO::getInstance();
   master_sheets::Rows rows = document.convertedRows("subversion", table->columnNames);
@@ -136,7 +152,7 @@ void readSubVersionSheet(DataManager& data, const master_sheets::Document& docum
   for (int k = 1; k <= kVersionedSheets && k <= static_cast<int>(rows.size()); ++k) {
     const SQLiteDAO::Row& row = rows[static_cast<size_t>(k - 1)];
     if (static_cast<int>(row.size()) != table->columnCount) continue;
-    const double newer = leadingDouble(row[2]);
+    const double newer = inStoredForm(leadingDouble(row[2]));
     if (newer > stored[k - 1]) {
       pending.updates.emplace_back(k, newer);
       data.isMasterUpdateNeeded = true;
@@ -229,6 +245,7 @@ void DataManager::confirmMasterVersion(engine::WebFetcher*, const engine::WebRes
     return;
   }
   std::optional<master_sheets::Document> document = master_sheets::Document::parse(response.body, "VERSION_SHEET");
+  if (document && !allSubVersionsFinite(*document)) document.reset();
   if (document) {
     int storedWeak = 0, storedStrong = 0;
     double stored[kVersionedSheets] = {1.0, 1.0, 1.0, 1.0, 1.0};

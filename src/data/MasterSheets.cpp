@@ -1,8 +1,8 @@
 #include "data/MasterSheets.h"
 
-#include <picojson.h>
-
 #include <cstdio>
+
+#include "engine/files/JsonText.h"
 
 namespace master_sheets {
 
@@ -16,12 +16,9 @@ Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
 std::optional<Document> Document::parse(std::string_view body, const char* containerName) {
-  if (body.empty()) return std::nullopt;
-  picojson::value root;
-  std::string error;
-  picojson::parse(root, body.begin(), body.end(), &error);
-  if (!error.empty() || !root.is<picojson::object>()) return std::nullopt;
-  picojson::object& top = root.get<picojson::object>();
+  std::optional<picojson::value> root = engine::parseJsonText(body);
+  if (!root || !root->is<picojson::object>()) return std::nullopt;
+  picojson::object& top = root->get<picojson::object>();
   auto container = top.find(containerName);
   if (container == top.end() || !container->second.is<picojson::object>()) return std::nullopt;
   for (const auto& [name, sheet] : container->second.get<picojson::object>()) {

@@ -7,6 +7,7 @@
 
 #include "DeploymentSettings.h"
 #include "db/CellText.h"
+#include "db/TableTransaction.h"
 #include "engine/core/Trace.h"
 #include "engine/files/FileLocator.h"
 
@@ -76,11 +77,29 @@ void SQLiteDAO::describeTable(const char* name, std::span<const Column> columns)
   columnCount = static_cast<int>(columnNames.size());
 }
 
-int SQLiteDAO::SQLiteOpen(sqlite3** connection) {
-  int rc = sqlite3_open(dbPath.c_str(), connection);
+int SQLiteDAO::openFile(const std::string& path, sqlite3** connection) {
+  int rc = sqlite3_open(path.c_str(), connection);
   if (rc != SQLITE_OK) return rc;
   const char* key = settings::DATABASE_KEY;
   return sqlite3_key(*connection, key, static_cast<int>(std::strlen(key)));
+}
+
+int SQLiteDAO::SQLiteOpen(sqlite3** connection) { return openFile(dbPath, connection); }
+
+int SQLiteDAO::acquire(sqlite3** connection) {
+  if (sqlite3* shared = TableTransaction::connectionFor(dbPath)) {
+    *connection = shared;
+    return SQLITE_OK;
+  }
+  return SQLiteOpen(connection);
+}
+
+int SQLiteDAO::release(sqlite3* connection, int rc) {
+  if (connection && connection == TableTransaction::connectionFor(dbPath))
+    TableTransaction::noteFailure(dbPath, rc);
+  else
+    sqlite3_close(connection);
+  return rc;
 }
 
 bool SQLiteDAO::isExistTable(sqlite3* connection) {
@@ -96,67 +115,55 @@ bool SQLiteDAO::isExistTable(sqlite3* connection) {
 
 bool SQLiteDAO::isDBExist() {
   sqlite3* connection = nullptr;
-  bool exists = SQLiteOpen(&connection) == SQLITE_OK && isExistTable(connection);
-  sqlite3_close(connection);
+  bool exists = acquire(&connection) == SQLITE_OK && isExistTable(connection);
+  release(connection);
   return exists;
 }
 
 int SQLiteDAO::createTable() {
   sqlite3* connection = nullptr;
-  int rc = SQLiteOpen(&connection);
-  if (rc != SQLITE_OK) {
-    sqlite3_close(connection);
-    return rc;
-  }
+  int rc = acquire(&connection);
+  if (rc != SQLITE_OK) return release(connection, rc);
   if (isExistTable(connection)) {
     // isExistTable has finalized its query, so this connection holds no
     // lock and the drop on a second connection can't be refused as busy.
     rc = dropTable();
-    if (rc != SQLITE_OK) {
-      sqlite3_close(connection);
-      return rc;
-    }
+    if (rc != SQLITE_OK) return release(connection, rc);
   }
   std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames.at(0).c_str(),
                            columnTypes.at(0).c_str());
   for (size_t i = 1; i < columnNames.size(); ++i)
     sql += format(", %s %s", columnNames[i].c_str(), columnTypes[i].c_str());
   sql += ");";
-  rc = execute(connection, sql);
-  sqlite3_close(connection);
-  return rc;
+  return release(connection, execute(connection, sql));
 }
 
 int SQLiteDAO::dropTable() {
   sqlite3* connection = nullptr;
-  if (SQLiteOpen(&connection) != SQLITE_OK) {
-    sqlite3_close(connection);
-    return 1;
-  }
+  if (acquire(&connection) != SQLITE_OK) return release(connection, 1);
   int rc = SQLITE_OK;
   if (isExistTable(connection)) rc = execute(connection, format("DROP TABLE %s ", tableName.c_str()));
-  sqlite3_close(connection);
-  return rc;
+  return release(connection, rc);
 }
 
 int SQLiteDAO::insertData(const std::string& columns, const std::string& values) {
   sqlite3* connection = nullptr;
-  int rc = SQLiteOpen(&connection);
+  int rc = acquire(&connection);
   if (rc == SQLITE_OK)
     rc = execute(connection,
                  format("INSERT INTO %s( %s ) VALUES( %s )", tableName.c_str(), columns.c_str(), values.c_str()));
-  sqlite3_close(connection);
+  release(connection, rc);
   engine::trace("db-write", {{"table", tableName}, {"row", values}, {"columns", columns}, {"result", rc}});
   return rc;
 }
 
 int SQLiteDAO::updateData(const std::string& assignments, const std::string& condition) {
   sqlite3* connection = nullptr;
-  int rc = SQLiteOpen(&connection);
+  int rc = acquire(&connection);
   if (rc == SQLITE_OK)
     rc = execute(connection,
                  format("UPDATE %s  SET %s WHERE %s", tableName.c_str(), assignments.c_str(), condition.c_str()));
-  sqlite3_close(connection);
+  release(connection, rc);
   engine::trace("db-write", {{"table", tableName}, {"row", condition}, {"columns", assignments}, {"result", rc}});
   return rc;
 }
@@ -165,8 +172,8 @@ namespace {
 
 int countWith(SQLiteDAO& table, const std::string& sql) {
   sqlite3* connection = nullptr;
-  if (table.SQLiteOpen(&connection) != SQLITE_OK) {
-    sqlite3_close(connection);
+  if (table.acquire(&connection) != SQLITE_OK) {
+    table.release(connection, SQLITE_CANTOPEN);
     return -1;
   }
   int count = 0;
@@ -178,7 +185,7 @@ int countWith(SQLiteDAO& table, const std::string& sql) {
         return false;
       },
       &readError);
-  sqlite3_close(connection);
+  table.release(connection, readError != SQLITE_OK ? readError : rc);
   // A table that is not there (or a file that the key does not open) counts
   // nothing, as it always did; a read that failed is no answer.
   const bool answered = rc == SQLITE_OK || rc == SQLITE_ERROR || rc == SQLITE_NOTADB;
@@ -196,14 +203,15 @@ int SQLiteDAO::countDataBySentence(const std::string& condition) {
 SQLiteDAO::Row SQLiteDAO::getDataById(int id) {
   Row row;
   sqlite3* connection = nullptr;
-  if (SQLiteOpen(&connection) == SQLITE_OK) {
-    query(connection, format("select * from %s where id = %d", tableName.c_str(), id), [&](sqlite3_stmt* statement) {
+  int rc = acquire(&connection);
+  if (rc == SQLITE_OK) {
+    rc = query(connection, format("select * from %s where id = %d", tableName.c_str(), id), [&](sqlite3_stmt* statement) {
       int cells = std::min(columnCount, sqlite3_column_count(statement));
       for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
       return false;
     });
   }
-  sqlite3_close(connection);
+  release(connection, rc);
   return row;
 }
 
@@ -217,8 +225,9 @@ std::string SQLiteDAO::getOneDataById(int id, const std::string& name) {
 std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
   rows.clear();
   sqlite3* connection = nullptr;
-  if (SQLiteOpen(&connection) == SQLITE_OK) {
-    query(connection, format("select * from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
+  int rc = acquire(&connection);
+  if (rc == SQLITE_OK) {
+    rc = query(connection, format("select * from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
       int cells = std::min(columnCount, sqlite3_column_count(statement));
       Row& row = rows.emplace_back();
       row.reserve(static_cast<size_t>(cells));
@@ -226,7 +235,7 @@ std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
       return true;
     });
   }
-  sqlite3_close(connection);
+  release(connection, rc);
   return rows;
 }
 
@@ -243,15 +252,15 @@ int SQLiteDAO::execClear(sqlite3*, sqlite3_stmt* statement, char**) {
 }
 
 int SQLiteDAO::execCommit(sqlite3* connection, sqlite3_stmt*, char** errorMessage) {
-  return sqlite3_exec(connection, "COMMIT;", nullptr, nullptr, errorMessage) == SQLITE_OK ? 0 : 1;
+  return sqlite3_exec(connection, "RELEASE parsedRows;", nullptr, nullptr, errorMessage) == SQLITE_OK ? 0 : 1;
 }
 
 int SQLiteDAO::insertParseData() {
   sqlite3* connection = nullptr;
-  if (SQLiteOpen(&connection) != SQLITE_OK || execute(connection, "BEGIN;") != SQLITE_OK) {
-    sqlite3_close(connection);
-    return 1;
-  }
+  // A savepoint, so that the rows also go into an open TableTransaction,
+  // and roll back alone there.
+  if (acquire(&connection) != SQLITE_OK || execute(connection, "SAVEPOINT parsedRows;") != SQLITE_OK)
+    return release(connection, 1);
 
   std::string sql = "INSERT INTO " + tableName + " (";
   for (size_t i = 0; i < columnNames.size(); ++i) sql += (i ? "," : "") + columnNames[i];
@@ -260,12 +269,12 @@ int SQLiteDAO::insertParseData() {
   sql += ");";
 
   sqlite3_stmt* statement = nullptr;
-  // The one clean-up path of every failure after BEGIN.
+  // The one clean-up path of every failure after the savepoint.
   auto fail = [&] {
     sqlite3_finalize(statement);
-    execute(connection, "ROLLBACK;");
-    sqlite3_close(connection);
-    return 1;
+    execute(connection, "ROLLBACK TO parsedRows;");
+    execute(connection, "RELEASE parsedRows;");
+    return release(connection, 1);
   };
   if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return fail();
 
@@ -292,6 +301,5 @@ int SQLiteDAO::insertParseData() {
   }
   if (execCommit(connection, statement, nullptr) != 0) return fail();
   sqlite3_finalize(statement);
-  sqlite3_close(connection);
-  return 0;
+  return release(connection, 0);
 }

@@ -15,7 +15,8 @@
 // built by the game from numbers and its own constants; values that come
 // from outside reach the database only as bound parameters (insertParseData).
 //
-// Main thread only; each operation uses a connection of its own.
+// Main thread only; each operation uses a connection of its own, or the one
+// of an open TableTransaction (TableTransaction.h).
 
 #include <initializer_list>
 #include <span>
@@ -43,6 +44,13 @@ class SQLiteDAO {
   // 0, or the failing call's result code; the handle is set either way and
   // must be closed by the caller.
   int SQLiteOpen(sqlite3** connection);
+  // The same for any file: what every connection to the database does first.
+  static int openFile(const std::string& path, sqlite3** connection);
+  // The connection of this object's operations: an open TableTransaction's
+  // on the same file, else a new one. release closes what acquire opened,
+  // or reports `rc` to the transaction; it returns `rc`.
+  int acquire(sqlite3** connection);
+  int release(sqlite3* connection, int rc = 0);
   // Whether this object's table exists, on an open connection, which stays
   // open. The query is finalized before returning.
   bool isExistTable(sqlite3* connection);

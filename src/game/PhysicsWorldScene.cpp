@@ -178,7 +178,7 @@ void PhysicsWorldScene::createEvent() {
   touchListener_->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
   touchListener_->onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
   touchListener_->onEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
-  touchListener_->onCancelled = [this](const engine::Touch& touch) { onTouchEnded(touch); };
+  touchListener_->onCancelled = [this](const engine::Touch& touch) { onTouchCancelled(touch); };
   engine::TouchDispatcher::shared().addListener(touchListener_, this);
 }
 
@@ -204,17 +204,16 @@ void PhysicsWorldScene::takeSnapshotAndFreeze() {
   if (banner) {
     banner->setAlignment(engine::TextAlignment::Center);
     banner->setAnchorPoint({0.5f, 0.5f});
-    if (!isTallScreen()) {
-      banner->setPosition(window.width * 0.5f, window.height - 75 - 215);
-      auto shadow = engine::TextLabel::create(data().imageInsertStr, kBannerFont, 80);
-      shadow->setTextColor({0, 0, 0, 255});
-      shadow->setAlignment(engine::TextAlignment::Center);
-      shadow->setAnchorPoint({0, 0});
-      shadow->setPosition(2, -2);
-      banner->addChild(shadow, -1);
-    } else {
-      banner->setPosition(window.width * 0.5f, window.height - 75);
-    }
+    // Under the stage display, which a tall screen's advertisement band
+    // pushes 150 lower; on the band it would lie over the band's text.
+    const float band = isTallScreen() ? 150 : 0;
+    banner->setPosition(window.width * 0.5f, window.height - band - 75 - 215);
+    auto shadow = engine::TextLabel::create(data().imageInsertStr, kBannerFont, 80);
+    shadow->setTextColor({0, 0, 0, 255});
+    shadow->setAlignment(engine::TextAlignment::Center);
+    shadow->setAnchorPoint({0, 0});
+    shadow->setPosition(2, -2);
+    banner->addChild(shadow, -1);
     banner->setName("shareText");
     addChild(banner, 100);
   }

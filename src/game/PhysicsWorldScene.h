@@ -60,6 +60,8 @@ class PhysicsWorldScene : public engine::Layer {
   bool onTouchBegan(const engine::Touch& touch);
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded(const engine::Touch& touch);
+  // A scene change took the finger away: the stroke ends and cuts nothing.
+  void onTouchCancelled(const engine::Touch& touch);
 
   engine::PhysicsWorld& getPhysicsWorld() { return *world_; }
   void switchPause(bool pause);
@@ -219,6 +221,7 @@ class PhysicsWorldScene : public engine::Layer {
 
   // Slicing.
   NodeRef makeMarker(Point location);
+  void showMissedStroke();
   void fadeMarker(const NodeRef& marker);
   engine::Ref<engine::Sprite> makeBlockPicture(bool crushable, bool small);
   NodeRef makeBlockNode(const std::vector<Point>& corners, engine::Ref<engine::Sprite> picture);

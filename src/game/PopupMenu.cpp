@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/PhysicsWorldScene.h"
 #include "game/StageDisplay.h"
 #include "game/StageSceneChanges.h"
 #include "platform/ExternalAdManager.h"
@@ -17,6 +18,13 @@ namespace {
 DataManager& data() { return *DataManager::getInstance(); }
 engine::Size window() { return engine::Screen::shared().windowSize(); }
 bool ended(engine::ui::TouchEventKind kind) { return kind == engine::ui::TouchEventKind::Ended; }
+
+// The stage under the menu showed a band: an empty "adtext" table means none.
+bool stageHasTextAds() {
+  PhysicsWorldScene* stage = PhysicsWorldScene::current();
+  StageDisplay* display = stage ? StageDisplay::of(*stage) : nullptr;
+  return display && !display->textAds().empty();
+}
 
 }  // namespace
 
@@ -61,7 +69,7 @@ bool PopupMenu::init() {
   swallowAll_->onBegan = [](const engine::Touch&) { return true; };
   engine::TouchDispatcher::shared().addListener(swallowAll_, this);
 
-  if (StageDisplay::isTallScreen()) addTextAdBand();
+  if (StageDisplay::isTallScreen() && stageHasTextAds()) addTextAdBand();
   return true;
 }
 

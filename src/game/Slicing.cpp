@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsBodyComponent.h"
 #include "engine/render/ClipNode.h"
 #include "game/PhysicsWorldScene.h"
+#include "ui/SoundManager.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ constexpr engine::Color3 kCrushableStandIn{70, 120, 225};
 constexpr engine::Color3 kSliceableStandIn{205, 65, 55};
 // Big enough to lie under any block of a stage.
 constexpr float kStandInPictureSize = 2400;
+// Shorter than this, a stroke is a tap and cuts nothing without a sign.
+constexpr float kShortestSeenStroke = 10;
+constexpr float kMissedStrokeSeconds = 0.3f;
+constexpr float kMissedStrokeGain = 0.25f;
 
 }  // namespace
 
@@ -67,10 +72,29 @@ void PhysicsWorldScene::onTouchEnded(const engine::Touch& touch) {
       particles->runAction(act::sequence({act::moveTo(0.2f, strokeEnd), act::removeSelf()}));
     }
     playEffect("se_slash.mp3");
+  } else if (cutCount < cutLimit && strokeStart.distance(strokeEnd) >= kShortestSeenStroke) {
+    showMissedStroke();
   }
   sliceHappened = false;
   fadeMarker(startMarker);
   fadeMarker(endMarker);
+}
+
+// A stroke that cut nothing was still seen: its line flashes out, with a
+// soft swish, so the player can tell a miss from a stroke that never came.
+void PhysicsWorldScene::showMissedStroke() {
+  auto line = engine::ShapeNode::create();
+  line->drawSegment(strokeStart, strokeEnd, 2, {cutLineColor.r, cutLineColor.g, cutLineColor.b, 160});
+  line->setName("missedStroke");
+  addChild(line, 3);
+  namespace act = engine::act;
+  line->runAction(act::sequence({act::fadeOut(kMissedStrokeSeconds), act::removeSelf()}));
+  if (isSoundEffectOn) SoundManager::getInstance()->playEffect("sound/se_slash.mp3", 0.0f, kMissedStrokeGain);
+}
+
+void PhysicsWorldScene::onTouchCancelled(const engine::Touch&) {
+  cutLine->clear();
+  fadeMarker(startMarker);
 }
 
 PhysicsWorldScene::NodeRef PhysicsWorldScene::makeMarker(Point location) {

@@ -151,7 +151,6 @@ void StageDisplay::refresh(PhysicsWorldScene& stage) {
 void StageDisplay::openPauseMenu() {
   if (!stage_) return;
   if (stage_->isSoundEffectOn) SoundManager::getInstance()->playEffect("sound/se_tap.mp3");
-  // The stage's background plays no timeline yet, so the menu shows frame 0.
-  data().pauseBackgroundFrame = 0;
+  data().pauseBackgroundFrame = stage_->backgroundTimeline ? stage_->backgroundTimeline->getCurrentFrame() : 0;
   if (engine::Ref<engine::Scene> menu = PopupMenu::createScene()) engine::SceneStack::shared().pushScene(menu);
 }

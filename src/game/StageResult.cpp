@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/CellText.h"
+#include "db/TableTransaction.h"
 #include "db/UserReviewStateDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
@@ -40,12 +41,18 @@ void PhysicsWorldScene::showResult() {
   else
     ExternalAdManager::getInstance()->showInerstitialFailResult();
   // A designer's map is no stage of the player's: nothing to store.
-  const bool stored = !data().stageRowOverride;
-  if (stored) recordResult();
+  if (!data().stageRowOverride) {
+    // The clear, the releases it implies and the last played stage are
+    // stored together or not at all: a process killed between two of them
+    // would otherwise lock the next stage for good.
+    TableTransaction result(UserStateDAO::getInstance()->dbPath);
+    recordResult();
+    const std::string stage = std::to_string(data().currentStage);
+    UserSettingDAO::getInstance()->updateData("lastPlayedStage = " + stage, "id = 1");
+    result.commit();
+  }
   if (const auto& hook = stageScreenHooks().showResultLayer)
     resultLayer = hook(*this, clearLevel, totalEnemies - enemyCount, totalEnemies);
-  const std::string stage = std::to_string(data().currentStage);
-  if (stored) UserSettingDAO::getInstance()->updateData("lastPlayedStage = " + stage, "id = 1");
   switchPause(true);
   // Without a result screen the stage still ends exactly once.
   if (!resultLayer) resultLayer = engine::make<engine::Node>();

@@ -204,7 +204,10 @@ void PhysicsWorldScene::update(float /*dt*/) {
   world_->step();
 
   for (std::size_t k = 0; k < enemies.size(); ++k) {
-    if (springPending[k]) {
+    // A hop asked for while the bodies are held (the entry freeze, a
+    // lesson) waits until they move again.
+    const engine::PhysicsBody* body = engine::PhysicsBodyComponent::bodyOf(*enemies[k]);
+    if (springPending[k] && !(body && body->isInWorld() && !body->isEnabled())) {
       springEnemy(static_cast<int>(k));
       springPending[k] = false;
     }

@@ -90,14 +90,16 @@ void PopupShareAlert::show(engine::Node* node, kShareType shareType) {
       engine::TextureStore::shared().purge();
       screenshot->loadTexture(shareImageFilePath);
     }
+  // No taps until it has opened: a quick second tap on the share button
+  // would land on the still small cancel button.
   if (engine::ui::Button* send = sendButton()) {
-    send->setTouchEnabled(true);
+    send->setTouchEnabled(false);
     send->setTouchHandler([this](engine::ui::Widget*, engine::ui::TouchEventKind kind) {
       if (kind == engine::ui::TouchEventKind::Ended) this->send();
     });
   }
   if (engine::ui::Button* cancelling = cancelButton()) {
-    cancelling->setTouchEnabled(true);
+    cancelling->setTouchEnabled(false);
     cancelling->setTouchHandler([this](engine::ui::Widget*, engine::ui::TouchEventKind kind) {
       if (kind == engine::ui::TouchEventKind::Ended) cancel();
     });
@@ -113,7 +115,7 @@ void PopupShareAlert::show(engine::Node* node, kShareType shareType) {
     node->setScale(960.0f / window().width);
     if (engine::Ref<engine::TimelinePlayer> opening = engine::LayoutLoader::createTimeline(layoutFileName)) {
       node->runAction(opening);
-      opening->setLastFrameCallback([] { NativeLauncher::setTextFieldVisible(true); });
+      opening->setLastFrameCallback([this] { finishOpening(); });
       opening->playAnimation("alert_show", false);
     }
     NendModule::hideNADView();
@@ -121,6 +123,14 @@ void PopupShareAlert::show(engine::Node* node, kShareType shareType) {
   })}));
   node->setUserObject(engine::Ref<engine::RefCounted>(this));
   if (!node->findComponent<KeepDialogAlive>()) node->addComponent(std::make_unique<KeepDialogAlive>());
+}
+
+// Closed while it opened, it stays closed: no field, no buttons.
+void PopupShareAlert::finishOpening() {
+  if (!shown_) return;
+  NativeLauncher::setTextFieldVisible(true);
+  for (engine::ui::Button* button : {sendButton(), cancelButton()})
+    if (button) button->setTouchEnabled(true);
 }
 
 void PopupShareAlert::closeButtons() {
@@ -140,18 +150,17 @@ void PopupShareAlert::send() {
   else
     NativeLauncher::onShareFacebook(text, shareImageFilePath);
   hide(nullptr);
-  closeButtons();
   playButtonSound();
 }
 
 void PopupShareAlert::cancel() {
   if (!shown_) return;
   hide(nullptr);
-  closeButtons();
   playButtonSound();
 }
 
 void PopupShareAlert::hide(std::function<void()>) {
+  if (shown_) closeButtons();
   shown_ = false;
   engine::Node* root = layoutRoot;
   if (!root) return;

@@ -4,7 +4,9 @@
 // over its text area. Send hands the text and the picture to the activity;
 // both Send and Cancel close it, and each disables both buttons, so a post
 // is sent at most once and never after a cancel. While it is shown it
-// swallows every touch, so nothing under it acts.
+// swallows every touch, so nothing under it acts; its buttons and the text
+// field come alive only once its opening has played, and not at all when
+// it was closed before that.
 
 #include <string>
 
@@ -35,6 +37,7 @@ class PopupShareAlert : public Popup {
  private:
   void send();
   void cancel();
+  void finishOpening();
   void closeButtons();
 
   std::string shareImageFilePath;

@@ -239,7 +239,10 @@ void ResultLayer::deletePopUp() {
   removeChildByName("stageLockPanel");
 }
 
-void ResultLayer::gameCallback(engine::ui::Widget*, TouchEventKind) { ExternalAdManager::getInstance()->showKabeAd(); }
+// Once per tap, on its release, as every other button acts.
+void ResultLayer::gameCallback(engine::ui::Widget*, TouchEventKind kind) {
+  if (kind == TouchEventKind::Ended) ExternalAdManager::getInstance()->showKabeAd();
+}
 
 void ResultLayer::twitterShareCallback(engine::ui::Widget*, TouchEventKind kind) {
   if (kind == TouchEventKind::Ended) share(PopupShareAlert::kShareTypeTwitter);

@@ -27,15 +27,16 @@ class TracedPlayer : public testing::Test {
 };
 
 TEST_F(TracedPlayer, TracesEveryEffectAndMusicStart) {
+  audio_test::ResourceRoot root(audio_test::testSounds());
   engine::RecordingSoundBackend& silent = player.useSilentBackend();
-  EXPECT_NE(player.playEffect("sound/se_tap.mp3"), 0u);
-  EXPECT_TRUE(player.playMusic("sound/bgm_main.mp3", true));
+  EXPECT_NE(player.playEffect("sounds/effect.mp3"), 0u);
+  EXPECT_TRUE(player.playMusic("sounds/music.mp3", true));
   player.pauseMusic();
-  player.preloadEffect("sound/se_slash.mp3");
+  player.preloadEffect("sounds/effect.ogg");
   const std::string text = traceText();
-  EXPECT_NE(text.find("\"event\":\"sound\",\"file\":\"sound/se_tap.mp3\"}"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"event\":\"sound\",\"file\":\"sound/bgm_main.mp3\"}"), std::string::npos) << text;
-  EXPECT_EQ(text.find("se_slash"), std::string::npos) << "a preload is no start";
+  EXPECT_NE(text.find("\"event\":\"sound\",\"file\":\"sounds/effect.mp3\"}"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"event\":\"sound\",\"file\":\"sounds/music.mp3\"}"), std::string::npos) << text;
+  EXPECT_EQ(text.find("effect.ogg"), std::string::npos) << "a preload is no start";
   EXPECT_EQ(silent.operations(), (std::vector<std::string>{"playEffect", "playMusic", "pauseMusic", "preloadEffect"}));
 }
 
@@ -61,6 +62,23 @@ TEST_F(TracedPlayer, AMissingFileIsNeitherHeardNorTraced) {
   EXPECT_EQ(log.lines().size(), 2u);
 }
 
+// Headless runs use the silent backend: a sound that ships nowhere must
+// show there as it does in a window.
+TEST_F(TracedPlayer, TheSilentBackendKeepsAMissingFileSilentAsTheMixerDoes) {
+  audio_test::ResourceRoot root(audio_test::testSounds());
+  engine::RecordingSoundBackend& silent = player.useSilentBackend();
+  engine::LogCapture log;
+  EXPECT_EQ(player.playEffect("sound/se/common_btn"), 0u);
+  EXPECT_EQ(player.playEffect("sound/se/common_btn"), 0u);
+  EXPECT_FALSE(player.playMusic("sound/bgm_missing.mp3", true));
+  EXPECT_FALSE(silent.isMusicPlaying());
+  EXPECT_EQ(traceText().find("missing"), std::string::npos);
+  EXPECT_EQ(traceText().find("common_btn"), std::string::npos);
+  EXPECT_EQ(log.lines().size(), 2u) << "one line per missing file";
+  EXPECT_TRUE(log.contains("no file"));
+  EXPECT_EQ(silent.operations(), (std::vector<std::string>{"playEffect", "playEffect", "playMusic"}));
+}
+
 TEST_F(TracedPlayer, TheMixerBackendTracesARealStart) {
   audio_test::useDummyAudioDriver();
   audio_test::ResourceRoot root(audio_test::testSounds());
@@ -70,11 +88,12 @@ TEST_F(TracedPlayer, TheMixerBackendTracesARealStart) {
 }
 
 TEST(SilentBackend, KeepsTheMusicStateLikeARealOne) {
+  audio_test::ResourceRoot root(audio_test::testSounds());
   engine::RecordingSoundBackend silent;
   EXPECT_FALSE(silent.isMusicPlaying());
   silent.pauseMusic();
   EXPECT_FALSE(silent.isMusicPaused());
-  silent.playMusic("sound/bgm_main.mp3", true);
+  silent.playMusic("sounds/music.mp3", true);
   silent.pauseMusic();
   EXPECT_TRUE(silent.isMusicPlaying());
   EXPECT_TRUE(silent.isMusicPaused());
@@ -84,7 +103,7 @@ TEST(SilentBackend, KeepsTheMusicStateLikeARealOne) {
   EXPECT_FALSE(silent.isMusicPlaying());
   silent.resumeMusic();
   EXPECT_FALSE(silent.isMusicPlaying());
-  EXPECT_EQ(silent.musicPath(), "sound/bgm_main.mp3");
+  EXPECT_EQ(silent.musicPath(), "sounds/music.mp3");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "BootRunSupport.h"
 #include "BootServer.h"
+#include "FolderSnapshot.h"
 #include "MasterDocuments.h"
 
 namespace {
@@ -31,22 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kNewStages = 200;
 constexpr int kKillPoints = 20;
 
-// The files of a data directory, kept aside and put back as they were (the
-// database, its journal if any, the defaults, the activity's records).
-class FolderSnapshot {
- public:
-  explicit FolderSnapshot(std::string folder) : folder_(std::move(folder)) {
-    std::filesystem::copy(folder_, kept_.path(), std::filesystem::copy_options::recursive);
-  }
-  void restore() const {
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(kept_.path(), folder_, std::filesystem::copy_options::recursive);
-  }
-
- private:
-  std::string folder_;
-  test_support::TemporaryDirectory kept_;
-};
+using test_support::FolderSnapshot;
 
 class InterruptedImportTest : public boot_test::BootRunTest {
  public:

@@ -2,6 +2,7 @@
 // database, fed with documents in memory; the routes record where each
 // handler would go next.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ class MasterDataSyncTest : public data_test::DataManagerTest {
     delete DataManager::getInstance();
     data().initialize();
     data().appVersion = data().appVersionStrToIntger("1.0.0");
-    if (!data().dbExists) createAllTables();
+    if (!data().dbExists) data().createTablesForStart();
   }
 
   void firstStart(int stages = 9) {
@@ -261,6 +262,139 @@ TEST_F(MasterDataSyncTest, AForcedUpdateWinsAndResetsTheReviewFlag) {
   data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
   EXPECT_EQ(routes, std::vector<std::string>{"update"});
   EXPECT_EQ(UserSettingDAO::getInstance()->getOneDataById(1, "isReviewDone"), "0");
+}
+
+// Objects nested `depth` deep, as a JSON value.
+std::string nestedObjects(int depth) {
+  std::string text;
+  text.reserve(static_cast<size_t>(depth) * 6 + 1);
+  for (int i = 0; i < depth; ++i) text += R"({"a":)";
+  text += "1";
+  text.append(static_cast<size_t>(depth), '}');
+  return text;
+}
+
+// The version document with sub-version k (from 1) written as `text`.
+std::string withSubVersion(int k, const std::string& text) {
+  std::string body = versionDocument();
+  const std::string plain = R"("version":1.000000)";
+  size_t at = 0;
+  for (int i = 0; i < k; ++i) at = body.find(plain, i ? at + 1 : 0);
+  EXPECT_NE(at, std::string::npos);
+  return body.replace(at, plain.size(), R"("version":)" + text);
+}
+
+TEST_F(MasterDataSyncTest, DocumentsTooDeepOrOutOfRangeAreUnparseable) {
+  firstStart();
+  std::string deepMaster = masterDocument();
+  deepMaster.insert(deepMaster.size() - 1, R"(,"deep":)" + nestedObjects(100000));
+  std::string hugeCut = masterDocument();
+  ASSERT_NE(hugeCut.find(R"("cutLimit":3)"), std::string::npos);
+  hugeCut.replace(hugeCut.find(R"("cutLimit":3)"), 12, R"("cutLimit":1e999)");
+  const std::pair<const char*, std::string> versionBodies[] = {
+      {"a sub-version out of double range", withSubVersion(2, "1e999")},
+      {"a sub-version below double range", withSubVersion(2, "-1e999")},
+      {"a sub-version text that reads as infinite", withSubVersion(4, R"("1e999")")},
+      {"a sub-version text that reads as not a number", withSubVersion(4, R"("nan")")},
+      {"objects nested 100,000 deep", R"({"VERSION_SHEET":)" + nestedObjects(100000) + "}"},
+      {"a row nested 100,000 deep", withSubVersion(1, nestedObjects(100000))},
+  };
+  for (const auto& [what, body] : versionBodies) {
+    SCOPED_TRACE(what);
+    launch();
+    routes.clear();
+    data().confirmMasterVersion(nullptr, ok(body));
+    EXPECT_EQ(routes, std::vector<std::string>{"title"});
+    EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+  }
+  const std::pair<const char*, std::string> masterBodies[] = {
+      {"objects nested 100,000 deep", deepMaster},
+      {"a cell out of double range", hugeCut},
+  };
+  for (const auto& [what, body] : masterBodies) {
+    SCOPED_TRACE(what);
+    launch();
+    routes.clear();
+    data().setMasterData(nullptr, ok(body));
+    EXPECT_EQ(routes, std::vector<std::string>{"push-title"});
+    EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
+    EXPECT_EQ(StageDAO::getInstance()->getOneDataById(1, "cutLimit"), "3");
+  }
+}
+
+// Stored versions are read back with 15 significant digits; a server's
+// version with more, or a text that the stored form rounds, must not look
+// newer at every start once it is stored.
+TEST_F(MasterDataSyncTest, SubVersionsAreComparedInTheirStoredForm) {
+  const std::pair<const char*, std::string> versions[] = {
+      {"seventeen digits", "12345678901234517"},
+      {"sixteen digits", "1234567890123451"},
+      {"a text with more decimals than are stored", R"("2.00000001")"},
+  };
+  for (const auto& [what, version] : versions) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(dbPath());
+    firstStart();
+    launch();
+    data().confirmMasterVersion(nullptr, ok(withSubVersion(3, version)));
+    ASSERT_EQ(routes, std::vector<std::string>{"load"});
+    data().setMasterData(nullptr, ok(masterDocument()));
+    routes.clear();
+    launch();
+    data().confirmMasterVersion(nullptr, ok(withSubVersion(3, version)));
+    EXPECT_EQ(routes, std::vector<std::string>{"title"}) << "fetched again: " << subVersions()[2];
+    routes.clear();
+  }
+}
+
+// A first start that leaves the version rows incomplete makes the next
+// start a first start again; the progress played in between must survive
+// it, also when that start gets no answer at all.
+TEST_F(MasterDataSyncTest, ProgressBesideIncompleteVersionRowsSurvivesTheNextStarts) {
+  VersionOptions three;
+  three.subVersions = {1, 1, 1};
+  std::string missingCell = versionDocument();
+  const std::string lastVersion = R"(,"version":1.000000})";
+  ASSERT_NE(missingCell.rfind(lastVersion), std::string::npos);
+  missingCell.replace(missingCell.rfind(lastVersion), lastVersion.size(), "}");
+  const std::pair<const char*, std::string> firstBodies[] = {
+      {"an empty body", ""},
+      {"an unparseable body", R"({"VERSION_SHEET":{"subversion":[)"},
+      {"a body after a byte-order mark", "\xEF\xBB\xBF" + versionDocument()},
+      {"three sub-version rows", versionDocument(three)},
+      {"a sub-version row without its version", missingCell},
+  };
+  for (const auto& [what, body] : firstBodies) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(dbPath());
+    launch();
+    data().confirmMasterVersion(nullptr, ok(body));
+    data().setMasterData(nullptr, ok(masterDocument()));
+    ASSERT_EQ(UserStateDAO::getInstance()->countAllData(), 9);
+    // Stage 1 played to three stars.
+    ASSERT_EQ(UserStateDAO::getInstance()->updateData("cleared = 1, highScore = 3", "id = 1"), 0);
+    ASSERT_EQ(UserStateDAO::getInstance()->updateData("playable = 1", "id = 2"), 0);
+    ASSERT_EQ(UserSettingDAO::getInstance()->updateData("isReviewDone = 1", "id = 1"), 0);
+    const auto progress = UserStateDAO::getInstance()->getAllDBData();
+    const auto settings = UserSettingDAO::getInstance()->getAllDBData();
+
+    launch();
+    ASSERT_FALSE(data().dbExists);
+    routes.clear();
+    data().confirmMasterVersion(nullptr, failed(0));
+    EXPECT_EQ(routes, std::vector<std::string>{"exit 1"});
+    EXPECT_EQ(UserStateDAO::getInstance()->getAllDBData(), progress) << "after a start without an answer";
+
+    launch();
+    data().confirmMasterVersion(nullptr, ok(versionDocument()));
+    data().setMasterData(nullptr, ok(masterDocument()));
+    EXPECT_EQ(UserStateDAO::getInstance()->getAllDBData(), progress);
+    EXPECT_EQ(UserSettingDAO::getInstance()->getAllDBData(), settings);
+    EXPECT_EQ(UserReviewStateDAO::getInstance()->countAllData(), 3);
+    launch();
+    EXPECT_TRUE(data().dbExists) << "the version rows complete again";
+    routes.clear();
+  }
 }
 
 TEST_F(MasterDataSyncTest, NoResponseWithoutADatabaseDropsEveryTableAndEndsWithStatusOne) {

@@ -160,7 +160,10 @@ TEST_F(DataManagerTest, SetVariousMessageLoadsTextsSwitchesTuningAndProgress) {
   EXPECT_EQ(data().stageStates[0].highScore, 3);
   EXPECT_EQ(data().stageStates[2].highScore, 1);
   EXPECT_EQ(data().stageStates[2].playable, 1);
-  EXPECT_EQ(data().stageStates[3].playable, 0);
+  // Stage 3's clear implies the tutorial's release of stages 4 to 9.
+  EXPECT_EQ(data().stageStates[3].playable, 1);
+  EXPECT_EQ(data().stageStates[3].highScore, 0);
+  EXPECT_EQ(data().stageStates[9].playable, 0);
   EXPECT_EQ(data().areaClearCount, (std::map<int, int>{{1, 3}, {2, 0}, {3, 0}}));
   EXPECT_FALSE(data().isFirstAreaCleared);
 }

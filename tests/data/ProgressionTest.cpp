@@ -90,9 +90,9 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
 TEST_F(DataManagerTest, AreasMissedByAnEarlierVersionOpenAtLoad) {
   const LoadReleaseCase cases[] = {
       {"six of area 1 cleared without the release: area 2 opens", 27, {1, 2, 3, 4, 5, 6}, range(1, 18)},
-      {"five cleared: nothing opens", 27, {1, 2, 3, 4, 5}, range(1, 5)},
-      {"area 2 already has clears above five: no change", 27, join(range(1, 6), range(10, 15)),
-       join(range(1, 6), range(10, 27))},
+      {"five cleared: no area opens, the tutorial's stages stay open", 27, {1, 2, 3, 4, 5}, range(1, 9)},
+      {"area 2 already has clears above five: no change but the tutorial's stages", 27,
+       join(range(1, 6), range(10, 15)), range(1, 27)},
       {"area 5 of five areas: there is no area 6", 45, join(range(1, 6), range(37, 42)),
        join(range(1, 18), range(37, 42))},
       {"more than ninety stages: area 11 opens too", 99, join(range(1, 6), range(82, 87)),
@@ -121,6 +121,46 @@ TEST_F(DataManagerTest, AreasMissedByAnEarlierVersionOpenAtLoad) {
     EXPECT_EQ(playableInMemory, c.playableAfter);
     EXPECT_EQ(playableInTable, c.playableAfter);
     // A release keeps the scores of stages that were already playable.
+    for (int stage : c.cleared) EXPECT_EQ(data().stageStates[stage - 1].highScore, 1) << stage;
+  }
+}
+
+// An earlier version killed between storing a clear and the release it
+// implies left the next stage locked for good (clearing the stage again
+// does not release anything): the start releases it.
+TEST_F(DataManagerTest, TutorialReleasesMissedByAnInterruptedClearOpenAtLoad) {
+  struct Case {
+    const char* what;
+    std::vector<int> cleared;   // each playable, all others locked
+    std::vector<int> playableAfter;
+    bool tutorialFinished;
+  };
+  const Case cases[] = {
+      {"stage 1 cleared, stage 2 locked", {1}, {1, 2}, false},
+      {"stage 2 cleared, stage 3 locked", {1, 2}, {1, 2, 3}, false},
+      {"stage 3 cleared, the tutorial not finished", {1, 2, 3}, range(1, 9), true},
+      {"nothing cleared: nothing opens", {}, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dbPath());
+    delete DataManager::getInstance();
+    describeAllTables();
+    makeInstalledDatabase(18);
+    ASSERT_EQ(UserStateDAO::getInstance()->updateData("playable = 0", "id = 1"), 0);
+    for (int stage : c.cleared) clear({stage});
+
+    data().initialize();
+    data().setVariousMessage();
+    std::vector<int> playableInMemory, playableInTable;
+    for (int stage = 1; stage <= 18; ++stage) {
+      if (data().stageStates[stage - 1].playable == 1) playableInMemory.push_back(stage);
+      if (UserStateDAO::getInstance()->getOneDataById(stage, "playable") == "1") playableInTable.push_back(stage);
+    }
+    EXPECT_EQ(playableInMemory, c.playableAfter);
+    EXPECT_EQ(playableInTable, c.playableAfter);
+    EXPECT_EQ(UserSettingDAO::getInstance()->getOneDataById(1, "isTutorialFinished"), c.tutorialFinished ? "1" : "0");
+    EXPECT_EQ(data().isTutorialNeeded, !c.tutorialFinished);
     for (int stage : c.cleared) EXPECT_EQ(data().stageStates[stage - 1].highScore, 1) << stage;
   }
 }

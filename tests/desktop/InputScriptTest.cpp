@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "HostOptions.h"
 #include "InputScript.h"
 
@@ -21,21 +23,40 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithTheirNumberTable) {
       {"1 swipe 0 0 10 10 0", "line 1: swipe needs a whole number of frames D ≥ 1"},
       {"1 swipe 0 0 10 10 2.5", "line 1: swipe needs a whole number of frames D ≥ 1"},
       {"1 swipe 0 0 10 10", "line 1: swipe takes X1 Y1 X2 Y2 D"},
-      // Found by the fuzzer: each frame of a swipe is an event, so a long one
-      // asked for gigabytes, and one near the last frame number overflowed.
-      {"1 swipe 0 0 10 10 99999999", "line 1: a swipe lasts 3600 frames at most"},
-      {"1 swipe 0 0 10 10 1e30", "line 1: a swipe lasts 3600 frames at most"},
-      {"9223372036854775800 swipe 0 0 10 10 10", "line 1: the swipe ends after the last frame number"},
       {"1 move a b", "line 1: move takes two coordinates: X Y"},
       {"1 move nan 2", "line 1: move takes two coordinates: X Y"},
       {"1 background now", "line 1: background takes no arguments"},
       {"1 screenshot", "line 1: screenshot takes one path (without spaces)"},
+      // Numbers that would exhaust the memory, overflow or not fit.
+      {"0 swipe 0 0 900 900 100000000", "line 1: swipe lasts at most 3600 frames"},
+      {"0 swipe 0 0 900 900 1e25", "line 1: swipe lasts at most 3600 frames"},
+      {"0 swipe 0 0 900 900 3601", "line 1: swipe lasts at most 3600 frames"},
+      {"9223372036854775807 swipe 0 0 9 9 2", "line 1: frame numbers go up to 1000000000"},
+      {"9223372036854775807 down 1 2", "line 1: frame numbers go up to 1000000000"},
+      {"1000000001 up 1 2", "line 1: frame numbers go up to 1000000000"},
+      {"99999999999999999999 down 1 2", "line 1: frame numbers go up to 1000000000"},
+      {std::string(300, '\n') + "1 down 1e39 2", "line 301: down takes two coordinates: X Y"},
   };
   for (const Case& c : cases) {
     const ParsedScript parsed = parseInputScript(c.script);
     EXPECT_EQ(parsed.error, c.error) << c.script;
     EXPECT_TRUE(parsed.events.empty()) << c.script;
   }
+}
+
+TEST(InputScriptTest, TheLongestSwipesAtTheLastFrameAreFine) {
+  const ParsedScript parsed = parseInputScript("1000000000 swipe 0 0 9 9 3600\n0 down 1 2");
+  EXPECT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.events.size(), 3603u);
+  EXPECT_EQ(parsed.events.back().frame, 1000003600);
+}
+
+TEST(InputScriptTest, AScriptOfTooManyEventsIsMalformed) {
+  std::string script;
+  for (int i = 0; i < 300; ++i) script += "0 swipe 0 0 9 9 3600\n";
+  const ParsedScript parsed = parseInputScript(script);
+  EXPECT_EQ(parsed.error, "line 278: the script has more than 1000000 events");
+  EXPECT_TRUE(parsed.events.empty());
 }
 
 TEST(InputScriptTest, SwipeBecomesDownMovesAndUpSortedByFrame) {
@@ -112,6 +133,15 @@ TEST(HostOptionsTest, TheHelpListsTheScriptCommands) {
   for (const char* command : {"down X Y", "move X Y", "up X Y", "swipe X1 Y1 X2 Y2 D", "background", "foreground",
                               "screenshot PATH", "--stage N", "--stage-file MAP", "--watch"})
     EXPECT_NE(usage.find(command), std::string::npos) << command;
+}
+
+// The writable directory is read back as a file name by the game (the share
+// snapshot), and a relative one would then be taken as a resource name.
+TEST(HostOptionsTest, ARelativeDataDirectoryIsMadeAbsolute) {
+  const HostOptions options = parseHostOptions({"--data-dir", "some/data"}).options;
+  EXPECT_TRUE(std::filesystem::path(options.dataDirectory).is_absolute()) << options.dataDirectory;
+  EXPECT_EQ(options.dataDirectory, (std::filesystem::current_path() / "some/data").string());
+  EXPECT_EQ(parseHostOptions({"--data-dir", "/abs/data"}).options.dataDirectory, "/abs/data");
 }
 
 }  // namespace

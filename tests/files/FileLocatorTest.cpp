@@ -1,6 +1,9 @@
 #include "engine/files/FileLocator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
@@ -78,6 +81,22 @@ TEST_F(FileLocatorTest, ReadFileGivesTheBytesOrNothing) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, bytes);
   EXPECT_FALSE(files.readFile("nothing.bin").has_value());
+}
+
+// Whatever lies at the path, a read gives the bytes or nothing, and never
+// throws or waits.
+TEST_F(FileLocatorTest, ReadingWhatIsNoFileGivesNothing) {
+  std::filesystem::create_directories(root / "folder.json");
+  ASSERT_EQ(::mkfifo((root / "pipe.json").c_str(), 0600), 0);
+  writeFile(root / "empty.json", "");
+  const std::pair<const char*, std::string> cases[] = {
+      {"a directory", root / "folder.json"},
+      {"a named pipe nobody writes to", root / "pipe.json"},
+      {"nothing", root / "missing.json"},
+      {"a path through a file", root / "empty.json/inside"},
+  };
+  for (const auto& [what, path] : cases) EXPECT_FALSE(engine::readWholeFile(path).has_value()) << what;
+  EXPECT_EQ(engine::readWholeFile(root / "empty.json"), std::optional<std::string>(""));
 }
 
 TEST_F(FileLocatorTest, SettingTheWritableDirectoryCreatesItAndEndsWithASlash) {

@@ -16,6 +16,12 @@ using files_test::writeFile;
 
 namespace {
 
+std::string nestedObjects(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "{\"a\":";
+  return text + "1" + std::string(static_cast<size_t>(depth), '}');
+}
+
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +87,8 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsAsEmpty) {
       "[true]",                             // not an object
       "null",
       std::string("\x00\xff\xfe garbage", 11),
+      "{\"foxFlag\": 1e999}",  // beyond a double's range
+      nestedObjects(100000),
   };
   for (const auto& bytes : damaged) {
     SCOPED_TRACE(testing::PrintToString(bytes));
@@ -109,6 +117,17 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsAsEmpty) {
     EXPECT_EQ(readFile(aside[0]), bytes);
     EXPECT_EQ(log.lines().size(), 1u);
   }
+}
+
+TEST_F(PreferencesTest, AFileReplacedByADirectoryReadsAsDefaults) {
+  std::filesystem::create_directories(dir / "preferences.json");
+  engine::LogCapture log;
+  prefs.reload();
+  EXPECT_TRUE(prefs.getBool("SOUND_SWITCH", true));
+  EXPECT_FALSE(prefs.getBool("foxFlag", false));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("cannot read"), std::string::npos) << log.lines()[0];
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "preferences.json")) << "nothing of the player's is removed";
 }
 
 TEST_F(PreferencesTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {

@@ -136,6 +136,22 @@ TEST_F(Enemies, AMovingEnemyHopsAlongTheFloorInItsDirection) {
   EXPECT_EQ(stage.enemyDirection[k], 1);
 }
 
+TEST_F(Enemies, AHopDueWhileEveryBodyIsHeldWaitsUntilTheBodiesMoveAgain) {
+  PhysicsWorldScene& stage = start();
+  const int k = addEnemy(300, true, 1);
+  frames(40);
+  stage.getPhysicsWorld().setAllBodiesEnabled(false);
+  const Vec2 held = stage.enemies[k]->getPosition();
+  stage.springPending[k] = true;  // as a landing during the last step asks
+  frames(3);
+  EXPECT_TRUE(stage.springPending[k]) << "still due";
+  EXPECT_EQ(stage.enemies[k]->getPosition(), held);
+  stage.getPhysicsWorld().setAllBodiesEnabled(true);
+  frames(1);
+  EXPECT_FALSE(stage.springPending[k]);
+  EXPECT_GT(bodyOf(stage.enemies[k]).velocity().y, 0) << "it hops now";
+}
+
 TEST_F(Enemies, AnOnlyJumpEnemyHopsStraightUp) {
   PhysicsWorldScene& stage = start();
   const int k = addEnemy(480, true, 0);

@@ -113,6 +113,50 @@ TEST_F(StagePresentation, AStrokeThatCutsNothingSendsNoSpark) {
   EXPECT_EQ(particleSystemsIn(stage), 0);
 }
 
+struct StrokeSignCase {
+  const char* name;
+  Vec2 from, to;
+  int cutLimit;
+  int cuts;               // made by the stroke
+  bool quietSign;         // the line flashing out and a soft swish
+  int loudSlashes;        // the cut's own sound
+};
+void PrintTo(const StrokeSignCase& c, std::ostream* out) { *out << c.name; }
+
+class StrokeSigns : public StagePresentation, public ::testing::WithParamInterface<StrokeSignCase> {};
+
+TEST_P(StrokeSigns, AStrokeThatCutsNothingStillShowsItWasSeen) {
+  const StrokeSignCase& c = GetParam();
+  insertStage(5, c.cutLimit, fixtureText("blue-block-on-a-pillar.tmx"));
+  PhysicsWorldScene& stage = start();
+  frames(31);
+  sound->clearCalls();
+  swipe(c.from, c.to);
+  EXPECT_EQ(stage.cutCount, c.cuts);
+  int quiet = 0, loud = 0;
+  for (const engine::SoundCall& call : sound->calls()) {
+    if (call.operation != "playEffect" || call.path != "sound/se_slash.mp3") continue;
+    (call.settings.gain < 0.5f ? quiet : loud) += 1;
+  }
+  EXPECT_EQ(quiet, c.quietSign ? 1 : 0);
+  EXPECT_EQ(loud, c.loudSlashes);
+  const engine::Ref<engine::Node> line = engine::retained(stage.getChildByName("missedStroke"));
+  EXPECT_EQ(line != nullptr, c.quietSign);
+  if (!line) return;
+  frames(8);
+  EXPECT_LT(line->getOpacity(), 255) << "it fades";
+  frames(20);
+  EXPECT_EQ(line->getParent(), nullptr) << "and goes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, StrokeSigns,
+    ::testing::Values(StrokeSignCase{"ACut", {540, 330}, {540, 170}, 3, 1, false, 1},
+                      StrokeSignCase{"AMiss", {100, 900}, {300, 900}, 3, 0, true, 0},
+                      StrokeSignCase{"ATap", {100, 900}, {101, 900}, 3, 0, false, 0},
+                      StrokeSignCase{"NoCutsLeft", {100, 900}, {300, 900}, 0, 0, false, 0}),
+    [](const ::testing::TestParamInfo<StrokeSignCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StagePresentation, ABlockFallingThroughTheFloorTrailsStarsAndSmokeThatClearAway) {
   insertStage(5, 3, fixtureText("floor-only.tmx"));
   PhysicsWorldScene& stage = start();

@@ -10,6 +10,7 @@
 
 #include "LayoutTestSupport.h"
 #include "engine/files/FileLocator.h"
+#include "engine/layout/LayoutFile.h"
 
 namespace {
 
@@ -73,6 +74,19 @@ TEST_F(DamagedLayoutTest, BrokenFilesLoadAsNull) {
     EXPECT_FALSE(LayoutLoader::createNode(name)) << c.what;
     EXPECT_FALSE(LayoutLoader::createTimeline(name)) << c.what;
     EXPECT_EQ(log.lines().size(), 2u) << c.what << ": one line for each refused load";
+  }
+}
+
+// Shorter than the size, the root offset and the identifier together (12
+// bytes), with a size in front that matches: refused before the identifier
+// behind the end is read.
+TEST_F(DamagedLayoutTest, AFileShorterThanItsHeaderIsRefusedAsShort) {
+  for (std::size_t length = 0; length < 12; ++length) {
+    std::string bytes(length, 'C');
+    if (length >= 4) putWord(bytes, 0, static_cast<std::uint32_t>(length - 4));
+    std::string error;
+    EXPECT_EQ(LayoutFile::fromBytes("short.csb", bytes, &error), nullptr) << length;
+    EXPECT_EQ(error, "too short to be a layout file") << length;
   }
 }
 

@@ -63,7 +63,8 @@ class MenuScreenshotTest : public MenuScreenTest {
     return path;
   }
   // Progress with a little of everything: five stages of area 1 cleared
-  // with one, two and three stars, three more open, the rest locked.
+  // with one, two and three stars, the other four open (stage 3's clear
+  // opens stages 4 to 9), the areas after it locked.
   void mixedProgress() {
     makeProgress(45, 8);
     clear({1, 4}, 3);
@@ -94,8 +95,8 @@ TEST_F(MenuScreenshotTest, TheStageSelectShowsClearedOpenAndLockedFrames) {
   EXPECT_TRUE(warmGold(cleared)) << "stage 1, cleared: " << describe(cleared);
   const Pixel open = page.at(frameCentre(*layer, 6) + Vec2(-90, 40));
   EXPECT_TRUE(cream(open)) << "stage 7, open: " << describe(open);
-  const Pixel locked = page.at(frameCentre(*layer, 8) + Vec2(-90, 40));
-  EXPECT_LT(locked.brightness(), 260) << "stage 9, locked and dimmed: " << describe(locked);
+  const Pixel lastOpen = page.at(frameCentre(*layer, 8) + Vec2(-90, 40));
+  EXPECT_TRUE(cream(lastOpen)) << "stage 9, open: " << describe(lastOpen);
   const Pixel star = page.at(frameCentre(*layer, 0) + Vec2(0, -79));
   EXPECT_TRUE(star.r > 220 && star.g > 150 && star.b < 120) << "stage 1's middle star: " << describe(star);
   const Pixel noStar = page.at(frameCentre(*layer, 2) + Vec2(0, -79));
@@ -109,7 +110,8 @@ TEST_F(MenuScreenshotTest, TheStageSelectShowsClearedOpenAndLockedFrames) {
   frames(60);
   const Picture second(shoot("stage-select-area-2.png"));
   ASSERT_TRUE(second.valid());
-  for (int index : {9, 13, 17}) {
+  // The locked area's popup covers the lower rows; the top row shows.
+  for (int index : {9, 10, 11}) {
     const Pixel dimmed = second.at(frameCentre(*layer, index) + Vec2(-90, 40));
     EXPECT_LT(dimmed.brightness(), 260) << "stage " << index + 1 << ": " << describe(dimmed);
   }

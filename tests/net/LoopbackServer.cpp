@@ -47,6 +47,23 @@ LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) 
     waitForRelease();
     res.set_content("late", "text/plain");
   });
+  // A byte of the body now and then, never all of it: every 1.8 s (well
+  // below a byte a second) or every 0.1 s.
+  for (const auto& [path, gap] : {std::pair{"/drip-slow", 1800}, std::pair{"/drip-fast", 100}}) {
+    const int milliseconds = gap;
+    server_->Get(path, [this, milliseconds](const Request&, Response& res) {
+      res.set_content_provider(1000, "application/json", [this, milliseconds](std::size_t, std::size_t, DataSink& sink) {
+        sink.write("x", 1);
+        return !waitForRelease(std::chrono::milliseconds(milliseconds));
+      });
+    });
+  }
+  // /hop/N answers with a redirect to /hop/N-1; /hop/0 to the version document.
+  server_->Get(R"(/hop/(\d+))", [](const Request& req, Response& res) {
+    const int hops = std::stoi(req.matches[1]);
+    res.set_redirect(hops > 0 ? "/hop/" + std::to_string(hops - 1) : "/json/game-master.json", 302);
+  });
+  server_->Get("/moved-to-file", [](const Request&, Response& res) { res.set_redirect("file:///etc/hostname", 301); });
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -68,9 +85,9 @@ void LoopbackServer::releaseStalls() {
   released_.notify_all();
 }
 
-void LoopbackServer::waitForRelease() {
+bool LoopbackServer::waitForRelease(std::chrono::milliseconds longest) {
   std::unique_lock lock(mutex_);
-  released_.wait_for(lock, std::chrono::seconds(20), [this] { return releasing_; });
+  return released_.wait_for(lock, longest, [this] { return releasing_; });
 }
 
 int LoopbackServer::closedPort() {

@@ -1,8 +1,9 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 and a free port, for the fetcher's tests:
-// good answers, error statuses, a body cut off mid-way, and answers that
-// stall until the test lets them go.
+// good answers, error statuses, a body cut off mid-way, answers that stall
+// until the test lets them go or trickle a byte at a time, and redirects.
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,7 +29,8 @@ class LoopbackServer {
   static int closedPort();
 
  private:
-  void waitForRelease();
+  // True when released, false when `longest` passed first.
+  bool waitForRelease(std::chrono::milliseconds longest = std::chrono::seconds(20));
 
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -197,5 +198,101 @@ TEST_F(Fetching, AThrowingCompletionDoesNotEndTheDrain) {
   fetcher->get({server.url("/json/game-master.json")}, [&](const WebRequest&, const WebResponse&) { second = true; });
   EXPECT_TRUE(drainUntil([&] { return second; }));
 }
+
+}  // namespace
+
+namespace {
+
+// A completion that throws on the document it got is handed the failure
+// instead, so that its caller's failure route still runs.
+TEST_F(Fetching, ACompletionThatThrowsOnASuccessRunsAgainWithAFailure) {
+  std::vector<WebResponse> seen;
+  fetcher->get({server.url("/json/game-master.json")}, [&](const WebRequest&, const WebResponse& response) {
+    seen.push_back(response);
+    if (response.succeeded) throw std::overflow_error("a number out of range");
+  });
+  ASSERT_TRUE(drainUntil([&] { return seen.size() >= 2; }));
+  engine::main_thread::drain();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[0].succeeded);
+  EXPECT_FALSE(seen[1].succeeded);
+  EXPECT_EQ(seen[1].statusCode, seen[0].statusCode);
+  EXPECT_NE(seen[1].errorText.find("a number out of range"), std::string::npos) << seen[1].errorText;
+
+  // One that throws on the failure too is not called a third time.
+  int calls = 0;
+  fetcher->get({server.url("/json/game-master.json")}, [&](const WebRequest&, const WebResponse&) {
+    ++calls;
+    throw 1;
+  });
+  drainUntil([&] { return calls >= 2; }, 1s);
+  engine::main_thread::drain();
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A request on a connection kept alive from the one before must fail on a
+// stall as a first one does.
+TEST_F(Fetching, AStallOnAKeptAliveConnectionFailsAfterTheStallTimeOut) {
+  fetcher->setStallTimeout(1s);
+  const auto first = fetch(server.url("/json/game-master.json"));
+  ASSERT_TRUE(first && first->response.succeeded);
+  const auto started = std::chrono::steady_clock::now();
+  const auto outcome = fetch(server.url("/silent"), 10s);
+  ASSERT_TRUE(outcome) << "the stall was never noticed";
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_NE(outcome->response.errorText.find("stalled"), std::string::npos) << outcome->response.errorText;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// Less than a byte a second is a stall, however long the body keeps coming,
+// also when no silence between two bytes is as long as the stall time-out.
+TEST_F(Fetching, ABodyThatTricklesSlowerThanAByteASecondFailsAsStalled) {
+  fetcher->setStallTimeout(2s);
+  const auto started = std::chrono::steady_clock::now();
+  const auto outcome = fetch(server.url("/drip-slow"), 20s);
+  ASSERT_TRUE(outcome) << "the trickle was never stopped";
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_NE(outcome->response.errorText.find("stalled"), std::string::npos) << outcome->response.errorText;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+}
+
+
+TEST_F(Fetching, ADocumentNotDoneByTheDeadlineFails) {
+  fetcher = std::make_unique<engine::WebFetcher>(engine::WebFetcherLimits{.deadline = 1s});
+  const auto started = std::chrono::steady_clock::now();
+  const auto outcome = fetch(server.url("/drip-fast"), 10s);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(outcome) << "the deadline never came";
+  EXPECT_FALSE(outcome->response.succeeded);
+  EXPECT_NE(outcome->response.errorText.find("deadline"), std::string::npos) << outcome->response.errorText;
+  EXPECT_GE(waited, 1s);
+  EXPECT_LT(waited, 5s);
+}
+
+TEST_F(Fetching, TheDefaultDeadlineIsTwoMinutes) { EXPECT_EQ(fetcher->limits().deadline, 120s); }
+
+TEST_F(Fetching, UpToFiveRedirectsAreFollowedToHttpOrHttpsOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/hop/0", true}, {"/hop/4", true}, {"/hop/5", false}, {"/moved-to-file", false}};
+  for (const auto& [path, arrives] : cases) {
+    const auto outcome = fetch(server.url(path));
+    ASSERT_TRUE(outcome) << path;
+    EXPECT_EQ(outcome->response.succeeded, arrives) << path << ": " << outcome->response.errorText;
+    if (arrives) {
+      EXPECT_EQ(outcome->response.body, LoopbackServer::kBody) << path;
+    }
+  }
+}
+
+TEST(RedirectRules, FromHttpsOnlyToHttps) {
+  EXPECT_EQ(engine::redirectProtocolsFor("https://example.invalid/json/x.json"), "https");
+  EXPECT_EQ(engine::redirectProtocolsFor("HTTPS://example.invalid/"), "https");
+  EXPECT_EQ(engine::redirectProtocolsFor("http://127.0.0.1/json/x.json"), "http,https");
+}
+
 
 }  // namespace

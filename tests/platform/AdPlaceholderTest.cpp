@@ -3,6 +3,7 @@
 #include "../engine/EngineTestSupport.h"
 #include "SavedPicture.h"
 #include "engine/core/Log.h"
+#include "engine/core/TouchDispatcher.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
@@ -79,6 +80,59 @@ TEST_F(AdPlaceholders, StayOutOfTheScenesAndCloseTheFullScreenAdInTime) {
   runFrames(1);
   EXPECT_FALSE(AdPlacements::shared().fullScreen);
 }
+
+// A full-screen ad lies over the game, as the phone's views do: while it is
+// shown the buttons under it take no touch.
+struct FullScreenCase {
+  const char* name;
+  std::function<void()> show;
+};
+void PrintTo(const FullScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class FullScreenAds : public AdPlaceholders, public ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenAds, SwallowEveryTouchWhileShown) {
+  showAdPlaceholders();
+  auto scene = engine::Scene::create();
+  engine::SceneStack::shared().runWithScene(scene);
+  runFrames(1);
+  int began = 0, ended = 0;
+  auto listener = engine::TouchListener::create();
+  listener->onBegan = [&](const engine::Touch&) { return ++began, true; };
+  listener->onEnded = [&](const engine::Touch&) { ++ended; };
+  engine::TouchDispatcher::shared().addListener(listener, scene.get());
+  const auto tap = [] {
+    const engine::Vec2 at{480, 300};
+    engine::TouchDispatcher::shared().dispatch(engine::TouchPhase::Began, {1, at, at, at});
+    engine::TouchDispatcher::shared().dispatch(engine::TouchPhase::Ended, {1, at, at, at});
+  };
+
+  GetParam().show();
+  runFrames(1);
+  ASSERT_TRUE(AdPlacements::shared().fullScreen);
+  tap();
+  EXPECT_EQ(began + ended, 0) << "the scene under the ad heard the tap";
+  runFrames(AdPlacements::kFullScreenFrames);
+  ASSERT_FALSE(AdPlacements::shared().fullScreen);
+  tap();
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(ended, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FullScreenAds,
+    ::testing::Values(FullScreenCase{"Interstitial",
+                                     [] {
+                                       NendInterstitialModule::createNADInterstitial("key", "170386");
+                                       NendInterstitialModule::showNADInterstitialView("170386");
+                                     }},
+                      // The wall's stand-in needs the Java activity; its placement is the same.
+                      FullScreenCase{"PromotionWall",
+                                     [] {
+                                       AdPlacements::shared().fullScreen =
+                                           FullScreenPlacement{"promotion wall", AdPlacements::kFullScreenFrames, {}};
+                                     }}),
+    [](const ::testing::TestParamInfo<FullScreenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdPlaceholders, TheBannerIsDrawnAlongTheBottomOfARenderedFrame) {
   std::string error;

@@ -41,6 +41,8 @@ TEST_P(PlanReplayTest, TheHostPlaysThePlanToItsStars) {
   EXPECT_EQ(number(ends[0], "stars"), plan->stars);
   EXPECT_EQ(number(ends[0], "stageFrame"), plan->resultFrame);
   EXPECT_EQ(number(ends[0], "defeated"), plan->defeated);
+  // A failed stage stores no score.
+  if (plan->stars == 0) return;
   const std::string table = bonus ? "userreviewstate" : "userstate";
   const std::string stored = "highScore = " + std::to_string(plan->stars);
   bool found = false;

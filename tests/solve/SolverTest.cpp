@@ -49,10 +49,22 @@ TEST_F(SolverTest, FindsTheOneCutThatDropsBlueOnTheEnemy) {
 }
 
 TEST_F(SolverTest, ABlockThatFallsByItselfIsReportedBeforeTheFirstTouch) {
-  const std::vector<std::string> moves = solve::movesBeforeTouch(fixtureStage("falls-before-touch.tmx"));
+  const std::vector<solve::StageFact> moves = solve::movesBeforeTouch(fixtureStage("falls-before-touch.tmx"));
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_NE(moves[0].find("defeated with no touch"), std::string::npos) << moves[0];
+  EXPECT_NE(moves[0].what.find("enemy 0 defeated at stage frame"), std::string::npos) << moves[0].what;
+  // Where the enemy stood: under the block (x 400 to 680).
+  EXPECT_GT(moves[0].at.x, 400);
+  EXPECT_LT(moves[0].at.x, 680);
   EXPECT_TRUE(solve::movesBeforeTouch(fixtureStage("one-cut-drops-blue.tmx")).empty());
+}
+
+TEST_F(SolverTest, AnEnemyUnderAFixedSlabIsOneNoPieceReaches) {
+  // The current stage 6, whose three enemies sit under the slab that holds
+  // the blocks.
+  const std::vector<solve::StageFact> unreachable = solve::unreachableEnemies(fixtureStage("enemies-under-a-slab.tmx"));
+  ASSERT_EQ(unreachable.size(), 3u);
+  EXPECT_NE(unreachable[0].what.find("enemy 0: no falling piece reaches it"), std::string::npos) << unreachable[0].what;
+  EXPECT_TRUE(solve::unreachableEnemies(fixtureStage("one-cut-drops-blue.tmx")).empty());
 }
 
 TEST(StrokeCandidateTest, AStrokeCutsABlockOnlyWhenItCrossesItWhole) {

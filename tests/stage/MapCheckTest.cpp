@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <picojson.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sys/wait.h>
 
 #include "MapCheck.h"
 #include "app/DesignResolution.h"
+#include "stage/Tiled2stage.h"
 #include "StageFixtures.h"
 
 namespace {
@@ -183,6 +190,62 @@ TEST(MapCheck, ChecksTheSmallestAndTheTallestScreen) {
   EXPECT_EQ(designSizeForScreen(720, 1560).height, kCheckedScreens[1].designHeight) << "9:19.5";
 }
 
+// The editor's project: a designer picks from the lists that the stage and
+// this check read, and its commands check and play the open map.
+TEST(MapCheck, TheEditorProjectOffersWhatTheStageReads) {
+  std::ifstream in(std::string(CLEAVIX_SOURCE_DIR) + "/masterdata/cleavix.tiled-project");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  picojson::value project;
+  const std::string error = picojson::parse(project, text);
+  ASSERT_TRUE(error.empty()) << error;
+  std::map<std::string, const picojson::object*> types;
+  for (const picojson::value& type : project.get("propertyTypes").get<picojson::array>())
+    types[type.get("name").get<std::string>()] = &type.get<picojson::object>();
+  const auto texts = [](const picojson::value& list) {
+    std::vector<std::string> values;
+    for (const picojson::value& value : list.get<picojson::array>()) values.push_back(value.to_str());
+    return values;
+  };
+  const auto values = [&](const std::string& name) {
+    return types.count(name) ? texts(types[name]->at("values")) : std::vector<std::string>{};
+  };
+  const auto members = [&](const std::string& name) {
+    std::vector<std::string> names;
+    if (types.count(name))
+      for (const picojson::value& member : types[name]->at("members").get<picojson::array>())
+        names.push_back(member.get("name").to_str());
+    return names;
+  };
+  const auto asList = [](const auto& names) { return std::vector<std::string>(names.begin(), names.end()); };
+
+  EXPECT_EQ(values("BlockEdge"), asList(kEdgeNames));
+  EXPECT_EQ(values("SlopeSide"), asList(kSlopeSides));
+  // Stored as the index, which is the "object" value: the kinds sit at 1, 2, 3, 4 and 6.
+  const std::vector<std::string> kinds = values("BlockKind");
+  ASSERT_EQ(kinds.size(), 7u);
+  EXPECT_EQ(types["BlockKind"]->at("storageType").to_str(), "int");
+  for (int value = 0; value < 7; ++value)
+    EXPECT_EQ(kinds[value].find(" none") == std::string::npos, setBlockType(value) != DataManager::Object{}) << kinds[value];
+  const std::vector<std::string> movements = values("EnemyMovement");
+  EXPECT_NE(std::find(movements.begin(), movements.end(), "onlyJump"), movements.end());
+  std::vector<std::string> enemy = members("enemy"), start = members("G_START");
+  std::sort(enemy.begin(), enemy.end());
+  std::vector<std::string> expectedEnemy = asList(kEnemyProperties);
+  std::sort(expectedEnemy.begin(), expectedEnemy.end());
+  EXPECT_EQ(enemy, expectedEnemy);
+  EXPECT_EQ(start, asList(kGondolaStartProperties));
+  EXPECT_TRUE(members("G_RETURN").empty());
+
+  std::vector<std::string> commands;
+  for (const picojson::value& command : project.get("commands").get<picojson::array>())
+    commands.push_back(command.get("command").to_str() + " " + command.get("arguments").to_str());
+  const std::vector<std::string> expected = {
+      "%projectpath/../build/default/tools/map/cleavix-map check %mapfile",
+      "%projectpath/../build/default/desktop/cleavix --stage-file %mapfile --watch",
+      "%projectpath/../build/default/tools/solve/cleavix-solve %mapfile --quick"};
+  EXPECT_EQ(commands, expected);
+}
+
 int runTool(const std::string& arguments, std::string* output) {
   const std::string command = std::string(CLEAVIX_MAP_TOOL) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
@@ -205,6 +268,18 @@ TEST(MapCheckTool, ExitStatusFollowsTheErrors) {
   EXPECT_NE(output.find("can't read"), std::string::npos) << output;
   output.clear();
   EXPECT_EQ(runTool("frobnicate x", &output), 2);
+}
+
+// The check plays the stage: a block that falls on an enemy before any
+// touch is an error with the frame and the place; --static leaves it out.
+TEST(MapCheckTool, WhatMovesBeforeTheFirstTouchIsAnError) {
+  const std::string map = std::string(CLEAVIX_SOURCE_DIR) + "/tests/solve/fixtures/falls-before-touch.tmx";
+  std::string output;
+  EXPECT_EQ(runTool("check " + map, &output), 1);
+  EXPECT_NE(output.find("error: in play: enemy 0 defeated at stage frame"), std::string::npos) << output;
+  output.clear();
+  runTool("check " + map + " --static", &output);
+  EXPECT_EQ(output.find("in play"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -50,6 +50,45 @@ TEST_F(ResultScreen, AFailureShowsThePromotionWallButtonAndNoNext) {
   EXPECT_EQ(effectsPlayed("se_gameover.mp3"), 1);
 }
 
+TEST_F(ResultScreen, ATapOnThePromotionWallButtonOpensTheWallOnce) {
+  files_test::TempDir directory;
+  const std::string traceFile = directory / "trace.jsonl";
+  ASSERT_TRUE(engine::openTraceFile(traceFile));
+  ResultLayer& layer = endStage(0);
+  frames(60);
+  tap(button(layer, "button_game_20"));
+  frames(2);
+  engine::closeTraceFile();
+  const std::string trace = engine::readWholeFile(traceFile).value_or("");
+  const auto first = trace.find("showKabeAd");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(trace.find("showKabeAd", first + 1), std::string::npos) << "opened twice";
+}
+
+// The dark veil keeps its full strength once the result has come in, so the
+// stage under it does not look as if it could be played on.
+struct VeilCase {
+  const char* name;
+  int clearLevel;
+};
+void PrintTo(const VeilCase& c, std::ostream* out) { *out << c.name; }
+
+class ResultVeil : public ResultScreen, public ::testing::WithParamInterface<VeilCase> {};
+
+TEST_P(ResultVeil, HoldsItsFullStrengthOnceTheResultIsIn) {
+  ResultLayer& layer = endStage(GetParam().clearLevel);
+  engine::Node* veil = layer.rootNode->getChildByName("veil");
+  ASSERT_NE(veil, nullptr);
+  frames(25);
+  EXPECT_EQ(veil->getOpacity(), 255) << "just in";
+  frames(120);
+  EXPECT_EQ(veil->getOpacity(), 255) << "when its opening has played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ResultVeil,
+                         ::testing::Values(VeilCase{"Cleared", 2}, VeilCase{"Failed", 0}),
+                         [](const ::testing::TestParamInfo<VeilCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ResultScreen, TwoQuickTapsOnRetryStartOneSceneChange) {
   ResultLayer& layer = endStage(1);
   const int before = sceneChanges;
@@ -114,6 +153,21 @@ TEST_F(ResultScreen, CancelDisablesBothButtonsSoSendPostsNothing) {
   const std::string trace = engine::readWholeFile(traceFile).value_or("");
   EXPECT_EQ(trace.find("\"share\""), std::string::npos) << "nothing was posted after the cancel";
   EXPECT_FALSE(alert->getCsb()->isVisible());
+}
+
+TEST_F(ResultScreen, TheDialogsButtonSoundShipsAndIsHeard) {
+  ResultLayer& layer = endStage(2);
+  tap(button(layer, "button_twitter"));
+  PopupShareAlert* alert = layer.shareAlert.get();
+  ASSERT_NE(alert, nullptr);
+  frames(30);
+  tap(alert->cancelButton());
+  const auto& calls = sound->calls();
+  const auto played = std::find_if(calls.begin(), calls.end(), [](const engine::SoundCall& call) {
+    return call.operation == "playEffect" && call.path == "sound/se/common_btn";
+  });
+  ASSERT_NE(played, calls.end());
+  EXPECT_NE(played->id, 0u) << "the file ships, so it plays";
 }
 
 TEST_F(ResultScreen, SendPostsOnceAndDisablesBoth) {

@@ -1,5 +1,8 @@
 // The stage display, the end of a stage and the pause menu on a real stage.
+#include <cstring>
+
 #include "StageScreensFixture.h"
+#include "db/AdTextDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
 #include "engine/ui/Text.h"
@@ -43,6 +46,45 @@ TEST_F(StageScreensFixture, AnEmptyAdTableOnATallScreenMeansNoBand) {
   tap(StageDisplay::of(stage)->menuButton);
   frames(20);
   EXPECT_EQ(data().currentTextAd.text, "kept");
+  // Nor has the pause menu a band.
+  auto* menu = dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(find(menu, "textAdLabel"), nullptr);
+}
+
+TEST_F(StageScreensFixture, ThePauseMenuShowsTheBackgroundAsItWasWhenTheMenuOpened) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  ASSERT_NE(stage.backgroundTimeline, nullptr);
+  const auto menuFrame = [&](int wait) {
+    frames(wait);
+    tap(StageDisplay::of(stage)->menuButton);
+    frames(20);
+    auto* menu = dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene());
+    EXPECT_NE(menu, nullptr);
+    const int shown = data().pauseBackgroundFrame;
+    SDL_Surface* picture = shoot("pause-menu-at-" + std::to_string(shown) + ".png");
+    if (menu) tap(menu->playButton);
+    frames(3);
+    return std::pair{shown, picture};
+  };
+  const auto [first, firstPicture] = menuFrame(40);
+  const int playing = stage.backgroundTimeline->getCurrentFrame();
+  const auto [later, laterPicture] = menuFrame(150);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(later, first);
+  EXPECT_LE(later, playing + 150 + 20);
+  ASSERT_TRUE(firstPicture && laterPicture);
+  int differing = 0;
+  for (int y = 0; y < firstPicture->h; y += 4)
+    for (int x = 0; x < firstPicture->w; x += 4) {
+      const auto at = [x, y](SDL_Surface* surface) {
+        return static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+      };
+      differing += std::memcmp(at(firstPicture), at(laterPicture), 3) != 0;
+    }
+  EXPECT_GT(differing, 50) << "the two menus show different moments of the background";
+  SDL_FreeSurface(firstPicture);
+  SDL_FreeSurface(laterPicture);
 }
 
 // The map check keeps enemies below this edge on every screen, so it must
@@ -60,6 +102,41 @@ TEST_F(StageScreensFixture, TheDisplayEndsWhereThePlayAreaSaysItDoes) {
     EXPECT_FLOAT_EQ(bar->convertToWorldSpace({0, bar->getContentSize().height}).y, play_area::displayTop(height))
         << height;
   }
+}
+
+TEST_F(StageScreensFixture, OnATallScreenTheSnapshotsBannerLeavesTheAdBandClear) {
+  engine::Screen::shared().setDesignSize({960, 1800});
+  AdTextDAO::getInstance()->rows = {{"1", "ad line", "https://example.invalid/", "https://example.invalid/"}};
+  ASSERT_EQ(AdTextDAO::getInstance()->insertParseData(), 0);
+  const std::string directory = std::string(CLEAVIX_BINARY_DIR) + "/test-output";
+  std::filesystem::create_directories(directory);
+  const auto snapshot = [&](const std::string& banner, bool first) {
+    data().imageInsertStr = banner;
+    PhysicsWorldScene& stage = first ? startStage() : start();
+    EXPECT_FALSE(stage.getChildByName("textAdPanel") == nullptr) << "the band is there";
+    const std::string path = directory + "/snapshot-" + (banner.empty() ? "plain" : "banner") + ".png";
+    EXPECT_TRUE(stage.screenshotTexture && stage.screenshotTexture->savePng(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* picture = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    return picture;
+  };
+  SDL_Surface* plain = snapshot("", true);
+  SDL_Surface* withBanner = snapshot("STAGE BANNER", false);
+  ASSERT_TRUE(plain && withBanner);
+  ASSERT_EQ(plain->h, withBanner->h);
+  const int bandRows = plain->h * 150 / 1800;
+  int inBand = 0, elsewhere = 0;
+  for (int y = 0; y < plain->h; ++y)
+    for (int x = 0; x < plain->w; x += 2) {
+      const auto* a = static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch + x * 4;
+      const auto* b = static_cast<const std::uint8_t*>(withBanner->pixels) + y * withBanner->pitch + x * 4;
+      if (std::memcmp(a, b, 3) != 0) (y < bandRows ? inBand : elsewhere) += 1;
+    }
+  EXPECT_GT(elsewhere, 100) << "the banner is in the snapshot";
+  EXPECT_EQ(inBand, 0) << "the banner lies over the advertisement band";
+  SDL_FreeSurface(plain);
+  SDL_FreeSurface(withBanner);
 }
 
 TEST_F(StageScreensFixture, TheWeakFlagBandShowsTheGamesOwnLine) {
@@ -127,6 +204,35 @@ TEST_F(StageScreensFixture, TheMenuPushesThePauseMenuAndBackResumesTheSameStage)
   EXPECT_EQ(PhysicsWorldScene::current(), &stage) << "the same stage, not a new one";
   EXPECT_FALSE(data().isResumingFromPause) << "the stage's entry read and cleared it";
   EXPECT_EQ(stage.getChildByName("shareText"), nullptr) << "no second banner";
+}
+
+TEST_F(StageScreensFixture, AStrokeUnderwayWhenThePauseMenuOpensCutsNothing) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  frames(40);
+  const std::size_t blocks = stage.sliceableBodies.size();
+  auto& touches = engine::TouchDispatcher::shared();
+  // On the line from the block through the corner (0, 0), where a cancelled
+  // touch, which has no place of its own, would end as a lift.
+  ASSERT_EQ(blocks, 1u);
+  const Vec2 centre = stage.sliceableBodies[0]->position();
+  const Vec2 from = centre * 1.6f, to = centre * 0.4f;
+  touches.dispatch(engine::TouchPhase::Began, {1, from, from, from});
+  touches.dispatch(engine::TouchPhase::Moved, {1, to, from, from});
+  StageDisplay::of(stage)->openPauseMenu();
+  frames(1);  // the menu comes in and the touch is cancelled
+  touches.dispatch(engine::TouchPhase::Ended, {1, to, to, from});
+  frames(20);
+  EXPECT_EQ(stage.cutCount, 0);
+  EXPECT_EQ(stage.sliceableBodies.size(), blocks);
+  EXPECT_EQ(effectsPlayed("se_slash.mp3"), 0);
+
+  // Back on the stage, the same stroke cuts.
+  tap(dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene())->playButton);
+  frames(3);
+  touches.dispatch(engine::TouchPhase::Began, {1, from, from, from});
+  touches.dispatch(engine::TouchPhase::Moved, {1, to, from, from});
+  touches.dispatch(engine::TouchPhase::Ended, {1, to, to, from});
+  EXPECT_EQ(stage.cutCount, 1);
 }
 
 TEST_F(StageScreensFixture, RetryFromTheMenuStartsTheStageAfreshWithItsBanner) {

@@ -17,16 +17,21 @@ namespace {
 
 // The sound manager over the silent backend, with the user defaults in a
 // fresh writable directory; "SOUND_SWITCH" is written into the real file.
+// The game's own sound files are found, as the silent backend looks them up.
 class SoundManagerFixture : public testing::Test {
  protected:
   SoundManagerFixture() {
+    engine::FileLocator::shared().setResourceRoot(std::string(CLEAVIX_SOURCE_DIR) + "/assets/static");
     engine::FileLocator::shared().setWritableDirectory(folder.path());
     engine::Preferences::shared().reload();
     manager->bgmPath.clear();
     manager->bgmSwitch = manager->seSwitch = false;
     manager->bgmNotStarted = true;
   }
-  ~SoundManagerFixture() override { engine::SoundPlayer::shared().useSilentBackend(); }
+  ~SoundManagerFixture() override {
+    engine::SoundPlayer::shared().useSilentBackend();
+    engine::FileLocator::shared().setResourceRoot("");
+  }
 
   void storeSoundSwitch(const char* json) {
     test_support::writeFile(folder.file("preferences.json"), std::string("{\"SOUND_SWITCH\":") + json + "}");

@@ -11,10 +11,6 @@ namespace {
 using namespace map_check;
 
 constexpr std::array<std::string_view, 5> kTileProperties = {"edge", "edge2", "object", "line", "PhysicsBody"};
-constexpr std::array<std::string_view, 15> kRoles = {
-    "TOP_LEFT_CORNER", "TOP_RIGHT_CORNER", "BOTTOM_RIGHT_CORNER", "TOP_RIGHT_45", "BOTTOM_LEFT_45",
-    "TOP_LEFT_45",     "BOTTOM_RIGHT_45",  "TOP_RIGHT_30",        "BOTTOM_LEFT_30", "TOP_LEFT_30",
-    "BOTTOM_RIGHT_30", "TOP_RIGHT_60",     "BOTTOM_LEFT_60",      "TOP_LEFT_60",    "BOTTOM_RIGHT_60"};
 constexpr std::array<std::string_view, 3> kTileLayers = {"block", "textureBlock", "complexBlock"};
 
 template <std::size_t N>
@@ -67,9 +63,9 @@ class Checker {
           for (const auto& [name, value] : *properties) {
             if (!isOneOf(name, kTileProperties))
               add(Severity::Error, std::string(layerName), "tile " + std::to_string(gid) + " has the unknown property \"" + name + "\"", x, y);
-            else if ((name == "edge" || name == "edge2") && !isOneOf(value.asString(), kRoles))
+            else if ((name == "edge" || name == "edge2") && !isOneOf(value.asString(), kEdgeNames))
               add(Severity::Error, std::string(layerName), "tile " + std::to_string(gid) + ": \"" + name + "\" has the unknown value \"" + value.asString() + "\"", x, y);
-            else if (name == "line" && value.asString() != "OVER" && value.asString() != "UNDER")
+            else if (name == "line" && !isOneOf(value.asString(), kSlopeSides))
               add(Severity::Error, std::string(layerName), "tile " + std::to_string(gid) + ": \"line\" must be OVER or UNDER, not \"" + value.asString() + "\"", x, y);
           }
         }
@@ -159,7 +155,7 @@ class Checker {
     const bool slopeStart = (edge.starts_with("TOP_RIGHT_") && edge != "TOP_RIGHT_CORNER") ||
                             (edge.starts_with("TOP_LEFT_") && edge != "TOP_LEFT_CORNER");
     if (!slopeStart || (complex && edge != "TOP_RIGHT_45")) return;
-    if (!complex && line != "OVER" && line != "UNDER")
+    if (!complex && !isOneOf(line, kSlopeSides))
       add(Severity::Error, std::string(name), edge + " needs \"line\" OVER or UNDER", x, y);
     else if (blocks.size() == before)
       add(Severity::Error, std::string(name), edge + " finds no matching end tile on its path", x, y);
@@ -178,7 +174,7 @@ class Checker {
       }
       ++count;
       for (const engine::Property& property : object.properties)
-        if (property.name != "move" && property.name != "color")
+        if (!isOneOf(property.name, kEnemyProperties))
           addObject(Severity::Error, *layer, object, "unknown property \"" + property.name + "\"");
       const float x = properties.at("x").asFloat() + 1.5f * map_.tileWidth;
       const float y = properties.at("y").asFloat() - 0.5f * map_.tileHeight;
@@ -199,7 +195,7 @@ class Checker {
       else if (object.name == "G_RETURN") turns.push_back(&object);
       else addObject(Severity::Warning, *layer, object, "object named \"" + object.name + "\" is ignored");
       for (const engine::Property& property : object.properties)
-        if (property.name != "speedX" && property.name != "speedY")
+        if (!isOneOf(property.name, kGondolaStartProperties))
           addObject(Severity::Error, *layer, object, "unknown property \"" + property.name + "\"");
     }
     for (std::size_t i = turns.size(); i < starts.size(); ++i)

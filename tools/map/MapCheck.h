@@ -1,9 +1,13 @@
 #pragma once
 // A designer's check of a stage map: runs the stage reader over it and
-// reports, with the place in the map, what would make a block, an enemy or
-// a gondola go missing or misbehave in the game.
+// reports, with the place in the map and the numbers compared, what would
+// make a block, an enemy or a gondola go missing or misbehave in the game,
+// what the game builds differently from what the editor shows, and what
+// the bottom banner or the stage display would cover.
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tilemap/TileMap.h"
@@ -22,6 +26,15 @@ struct MapFinding {
   double objectY = 0;
   bool outsideGrid = false;  // a tile beyond the map's columns and rows
 };
+
+// The values the stage reads; the editor's project offers the same lists.
+inline constexpr std::array<std::string_view, 15> kEdgeNames = {
+    "TOP_LEFT_CORNER", "TOP_RIGHT_CORNER", "BOTTOM_RIGHT_CORNER", "TOP_RIGHT_45", "BOTTOM_LEFT_45",
+    "TOP_LEFT_45",     "BOTTOM_RIGHT_45",  "TOP_RIGHT_30",        "BOTTOM_LEFT_30", "TOP_LEFT_30",
+    "BOTTOM_RIGHT_30", "TOP_RIGHT_60",     "BOTTOM_LEFT_60",      "TOP_LEFT_60",    "BOTTOM_RIGHT_60"};
+inline constexpr std::array<std::string_view, 2> kSlopeSides = {"OVER", "UNDER"};
+inline constexpr std::array<std::string_view, 2> kEnemyProperties = {"move", "color"};
+inline constexpr std::array<std::string_view, 2> kGondolaStartProperties = {"speedX", "speedY"};
 
 // Stage design limits of the gameplay.
 inline constexpr int kMaxSliceableBodies = 100;

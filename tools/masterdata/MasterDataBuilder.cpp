@@ -85,7 +85,8 @@ std::vector<Column> tableColumns(const SQLiteDAO& table) {
 
 class Builder {
  public:
-  Builder(fs::path source, fs::path output) : source_(std::move(source)), output_(std::move(output)) {}
+  Builder(fs::path source, fs::path output, PlayedMapCheck played)
+      : source_(std::move(source)), output_(std::move(output)), played_(std::move(played)) {}
 
   std::optional<Refusal> run(MasterDataBuildResult& result) {
     if (auto refusal = readKnownFailing()) return refusal;
@@ -251,7 +252,12 @@ class Builder {
     const std::string listed = file.lexically_normal().lexically_relative(source_.lexically_normal()).generic_string();
     auto known = knownFailing_.find(listed);
     std::vector<std::string> errors;
-    for (const MapFinding& finding : checkStageMap(*loaded.map)) {
+    std::vector<MapFinding> findings = checkStageMap(*loaded.map);
+    if (played_) {
+      std::vector<MapFinding> inPlay = played_(file.string());
+      findings.insert(findings.end(), inPlay.begin(), inPlay.end());
+    }
+    for (const MapFinding& finding : findings) {
       if (finding.severity == MapFinding::Severity::Error) errors.push_back(describeFinding(finding));
       else notes_.push_back(name + ": " + describeFinding(finding));
     }
@@ -324,20 +330,22 @@ class Builder {
 
   fs::path source_;
   fs::path output_;
+  PlayedMapCheck played_;
   std::map<std::string, KnownFailing> knownFailing_;  // by the map's file, from masterdata/
   std::vector<std::string> notes_;
 };
 
 }  // namespace
 
-MasterDataBuildResult buildMasterData(const std::string& sourceDirectory, const std::string& outputDirectory) {
+MasterDataBuildResult buildMasterData(const std::string& sourceDirectory, const std::string& outputDirectory,
+                                      const PlayedMapCheck& played) {
   // The table objects only describe their columns here; they never open a
   // database, but their file path must not point at the user's folder.
   std::error_code ignored;
   fs::create_directories(outputDirectory, ignored);
   engine::FileLocator::shared().setWritableDirectory(outputDirectory);
   MasterDataBuildResult result;
-  Builder builder(sourceDirectory, outputDirectory);
+  Builder builder(sourceDirectory, outputDirectory, played);
   if (std::optional<Refusal> refusal = builder.run(result)) {
     result.error = refusal->file + ": " + refusal->reason;
     return result;

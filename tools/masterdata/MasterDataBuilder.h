@@ -17,7 +17,11 @@
 // reported as known failing. A listed map that passes, or one that no sheet
 // uses, is refused, so the list never outlives its stages.
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "MapCheck.h"
 #include <vector>
 
 struct MasterDataBuildResult {
@@ -28,4 +32,9 @@ struct MasterDataBuildResult {
   int bonusStages = 0;
 };
 
-MasterDataBuildResult buildMasterData(const std::string& sourceDirectory, const std::string& outputDirectory);
+// What a map does in play, the stage run by the game's own code; its
+// errors count as the check's.
+using PlayedMapCheck = std::function<std::vector<MapFinding>(const std::string& mapPath)>;
+
+MasterDataBuildResult buildMasterData(const std::string& sourceDirectory, const std::string& outputDirectory,
+                                      const PlayedMapCheck& played = {});

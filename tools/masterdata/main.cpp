@@ -1,5 +1,7 @@
 // cleavix-masterdata: the master-data tools.
 //   cleavix-masterdata build SRC OUT        the two documents from the sources
+//                                           (each stage also played: nothing
+//                                           may move before the first touch)
 //   cleavix-masterdata serve DIR --port P   DIR over HTTP on 127.0.0.1:P
 // Exit status: 0 fine, 1 refused or failed, 2 usage.
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "MasterDataBuilder.h"
+#include "PlayedMapCheck.h"
 #include "StaticDocumentServer.h"
 
 namespace {
@@ -25,7 +28,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
   if (command == "build" && argc == 4) {
-    const MasterDataBuildResult result = buildMasterData(argv[2], argv[3]);
+    PlayedCheckSettings settings{CLEAVIX_DEFAULT_RESOURCE_DIR, std::string(argv[2]) + "/sheets/physicssetting.tsv"};
+    settings.lookForUnreachable = false;  // cleavix-map check's warning, too slow for every build
+    const MasterDataBuildResult result =
+        buildMasterData(argv[2], argv[3], [&settings](const std::string& map) { return checkStageInPlay(map, settings); });
     for (const std::string& note : result.notes) std::printf("%s\n", note.c_str());
     if (!result.ok) {
       std::fprintf(stderr, "%s\n", result.error.c_str());

@@ -10,6 +10,7 @@
 #include "Workers.h"
 #include "engine/physics/PhysicsBodyComponent.h"
 #include "game/PhysicsWorldScene.h"
+#include "game/StageCategories.h"
 
 namespace solve {
 namespace {
@@ -21,6 +22,14 @@ constexpr std::int64_t kWatchFrames = 120;
 constexpr int kStrokeFrames = 6;
 // A sampled plan waits this long between strokes.
 constexpr std::int64_t kSampleGap = 90;
+// The reachability test's rubble: piece size, and how long it may fall.
+constexpr float kRubbleSize = 14;
+constexpr std::int64_t kRubbleFrames = 360;
+constexpr float kRubbleThrows[] = {15, 60};
+// First cuts tried for reaching enemies, spread over all the candidates.
+constexpr std::size_t kReachCuts = 60;
+// Slower than this, in units per second, a block is at rest.
+constexpr float kStillSpeed = 2;
 
 struct Scored {
   Plan plan;
@@ -190,36 +199,132 @@ void chooseBest(const DirectStage& stage, const SearchSettings& settings, std::v
 
 }  // namespace
 
-std::vector<std::string> movesBeforeTouch(const DirectStage& stage) {
-  std::vector<std::string> found;
+std::vector<StageFact> movesBeforeTouch(const DirectStage& stage) {
+  std::vector<StageFact> found;
   StageSimulation simulation;
   std::string error;
-  if (!simulation.open(stage, &error)) return {error};
+  if (!simulation.open(stage, &error)) return {{{}, error}};
   PhysicsWorldScene& layer = simulation.layer();
+  const std::size_t enemies = layer.enemies.size();
+  std::vector<bool> gone(enemies, false), stunned(enemies, false);
   // Lessons freeze the world until the first touch: it can't move then.
-  int defeated = 0;
-  std::vector<bool> stunned(layer.enemies.size(), false);
   while (simulation.frame() < kFirstStrokeFrame + kWatchFrames) {
+    std::vector<engine::Vec2> before(enemies);
+    for (std::size_t k = 0; k < enemies; ++k) before[k] = layer.enemies[k]->getPosition();
     simulation.step();
-    const int nowDefeated = layer.totalEnemies - layer.enemyCount;
-    if (nowDefeated > defeated)
-      found.push_back("frame " + std::to_string(simulation.frame()) + ": " + std::to_string(nowDefeated - defeated) +
-                      " enemy defeated with no touch");
-    defeated = nowDefeated;
-    for (std::size_t k = 0; k < stunned.size(); ++k) {
+    const std::string when = " at stage frame " + std::to_string(simulation.frame() - 1) + " with no touch";
+    for (std::size_t k = 0; k < enemies; ++k) {
+      if (!gone[k] && !layer.enemies[k]->getParent()) {
+        gone[k] = true;
+        found.push_back({before[k], "enemy " + std::to_string(k) + " defeated" + when});
+      }
       if (layer.enemyStunned[k] && !stunned[k])
-        found.push_back("frame " + std::to_string(simulation.frame()) + ": enemy " + std::to_string(k) +
-                        " stunned with no touch");
+        found.push_back({layer.enemies[k]->getPosition(), "enemy " + std::to_string(k) + " stunned" + when});
       stunned[k] = layer.enemyStunned[k];
     }
   }
   for (const auto& body : layer.sliceableBodies) {
-    if (!body->isInWorld() || body->velocity().length() <= 2) continue;
+    if (!body->isInWorld() || body->velocity().length() <= kStillSpeed) continue;
     char line[160];
-    std::snprintf(line, sizeof line, "block %d at (%.0f, %.0f) still moving at %.0f units/s after 2 s",
-                  body->node() ? body->node()->getTag() : 0, body->position().x, body->position().y,
-                  body->velocity().length());
-    found.emplace_back(line);
+    std::snprintf(line, sizeof line, "a block still moves at %.0f units/s 2 s after the entry freeze (at rest is %.0f or less)",
+                  body->velocity().length(), kStillSpeed);
+    found.push_back({body->position(), line});
+  }
+  return found;
+}
+
+namespace {
+
+// The enemies (as bits) that are defeated or stunned when the simulation
+// stops.
+std::uint64_t enemiesReached(const PhysicsWorldScene& layer) {
+  std::uint64_t reached = 0;
+  for (std::size_t k = 0; k < layer.enemies.size() && k < 64; ++k)
+    if (!layer.enemies[k]->getParent() || layer.enemyStunned[k]) reached |= std::uint64_t{1} << k;
+  return reached;
+}
+
+// Every block as if cut to rubble at once: small blue pieces where it was,
+// thrown either way as a cut pushes its pieces apart, so that wherever a
+// piece could spill, roll or ride, some does.
+std::uint64_t reachedByRubble(const DirectStage& stage, std::int64_t entry, float throwSpeed) {
+  StageSimulation simulation;
+  std::string error;
+  if (!simulation.open(stage, &error)) return 0;
+  while (simulation.frame() < entry) simulation.step();
+  PhysicsWorldScene& layer = simulation.layer();
+  engine::PhysicsWorld& world = layer.getPhysicsWorld();
+  const std::vector<BlockOutline> blocks = cuttableBlocks(layer);
+  for (const auto& body : layer.sliceableBodies) body->removeFromWorld();
+  std::vector<engine::Ref<engine::PhysicsBody>> rubble;
+  for (const BlockOutline& block : blocks) {
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (engine::Vec2 corner : block.corners) {
+      left = std::min(left, corner.x), right = std::max(right, corner.x);
+      bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
+    }
+    for (float x = left + kRubbleSize; x < right; x += 2 * kRubbleSize)
+      for (float y = bottom + kRubbleSize; y < top; y += 2 * kRubbleSize) {
+        engine::BodyDefinition definition;
+        definition.position = {x, y};
+        definition.material = {layer.blockDensity, layer.blockRestitution, layer.blockFriction};
+        engine::BodyResult made = world.createCircle(kRubbleSize * 0.8f, definition);
+        if (!made) continue;
+        stage::classify(*made.body, stage::kSliceableCrushableBlock);
+        const float side = rubble.size() % 2 ? 1.0f : -1.0f;
+        made.body->setVelocity({side * throwSpeed * static_cast<float>(1 + rubble.size() % 3), throwSpeed});
+        rubble.push_back(made.body);
+      }
+  }
+  const std::int64_t until = simulation.frame() + kRubbleFrames;
+  while (simulation.frame() < until) simulation.step();
+  return enemiesReached(layer);
+}
+
+std::uint64_t reachedByCut(const DirectStage& stage, std::int64_t entry, const Candidate& cut) {
+  StageSimulation simulation;
+  std::string error;
+  if (!simulation.open(stage, &error)) return 0;
+  simulation.setPlan(withStroke(Plan{}, entry, cut));
+  const std::int64_t until = entry + kRubbleFrames;
+  while (simulation.frame() < until && !simulation.ended()) simulation.step();
+  return enemiesReached(simulation.layer());
+}
+
+}  // namespace
+
+std::vector<StageFact> unreachableEnemies(const DirectStage& stage) {
+  const std::int64_t entry = entryFrame(stage);
+  std::vector<engine::Vec2> where;
+  {
+    StageSimulation simulation;
+    std::string error;
+    if (!simulation.open(stage, &error)) return {};
+    for (const auto& enemy : simulation.layer().enemies) where.push_back(enemy->getPosition());
+  }
+  // Reached by rubble, or by any one cut at the start.
+  const std::vector<Candidate> cuts = spread(strokeCandidates(blocksAt(stage, Plan{}, entry), PlayArea{}), kReachCuts);
+  const int jobs = static_cast<int>(std::size(kRubbleThrows) + cuts.size());
+  const int workers = workerCount();
+  const std::vector<std::string> texts = runInWorkers(workers, [&](int worker) {
+    std::uint64_t reached = 0;
+    for (int job = worker; job < jobs; job += workers)
+      reached |= job < static_cast<int>(std::size(kRubbleThrows))
+                     ? reachedByRubble(stage, entry, kRubbleThrows[job])
+                     : reachedByCut(stage, entry, cuts[static_cast<std::size_t>(job) - std::size(kRubbleThrows)]);
+    return std::to_string(reached);
+  });
+  std::uint64_t reached = 0;
+  for (const std::string& text : texts) reached |= std::strtoull(text.c_str(), nullptr, 10);
+  std::vector<StageFact> found;
+  for (std::size_t k = 0; k < where.size() && k < 64; ++k) {
+    if (reached & (std::uint64_t{1} << k)) continue;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "enemy %zu: no falling piece reaches it (neither the blocks cut to rubble nor any of %zu first cuts "
+                  "touched it in %.0f s)",
+                  k, cuts.size(), static_cast<double>(kRubbleFrames) / 60);
+    found.push_back({where[k], line});
   }
   return found;
 }

@@ -13,6 +13,13 @@
 
 namespace solve {
 
+// Something the stage does by itself, where (design units, which are the
+// map's points), and what it means.
+struct StageFact {
+  engine::Vec2 at;
+  std::string what;
+};
+
 struct SearchSettings {
   int beamWidth = 8;
   int candidatesPerState = 80;
@@ -34,8 +41,8 @@ struct StageReport {
   std::optional<Plan> best;
   Outcome bestOutcome;
   double robustness = 0;  // share of the best plan's variants with its stars
-  // Defeats, stuns and moving bodies before the first touch, one line each.
-  std::vector<std::string> beforeTouch;
+  // Defeats, stuns and moving bodies before the first touch.
+  std::vector<StageFact> beforeTouch;
   std::int64_t entryFrame = 0;
   int plansTried = 0;
 };
@@ -43,7 +50,12 @@ struct StageReport {
 
 StageReport searchStage(const DirectStage& stage, const SearchSettings& settings);
 
-// Defeats, stuns and bodies still moving after the entry freeze and 2 s more.
-std::vector<std::string> movesBeforeTouch(const DirectStage& stage);
+// Defeats, stuns and bodies still moving after the entry freeze and 2 s
+// more, with no touch.
+std::vector<StageFact> movesBeforeTouch(const DirectStage& stage);
+
+// Enemies that no falling piece can reach: with every block cut to rubble,
+// none of it touches them.
+std::vector<StageFact> unreachableEnemies(const DirectStage& stage);
 
 }  // namespace solve

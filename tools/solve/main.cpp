@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
     std::printf("best plan: none found\n");
   }
   if (report.beforeTouch.empty()) std::printf("before the first touch: nothing moves\n");
-  for (const std::string& line : report.beforeTouch) std::printf("before the first touch: %s\n", line.c_str());
+  for (const solve::StageFact& fact : report.beforeTouch)
+    std::printf("before the first touch: %s, at (%.0f, %.0f)\n", fact.what.c_str(), fact.at.x, fact.at.y);
   std::printf("%d plans played\n", report.plansTried);
   if (!report.best) return 1;
 

@@ -46,6 +46,9 @@ chain() {
 gen tap_body 0.07 sine 900:520 -- fade q 0.001 0.07 0.06
 gen tap_click 0.012 noise -- highpass 3000 fade l 0 0.012 0.011 gain -14
 finish se_tap -3 tap_body tap_click
+# The share dialog's buttons name their sound by this path, without a suffix.
+mkdir -p "$out/se"
+cp "$out/se_tap.mp3" "$out/se/common_btn"
 
 # Stage tap: two bright bell notes going up.
 gen stage_a 0.12 sine 1318.5 -- fade l 0.002 0.12 0.1

@@ -2,6 +2,7 @@
 
 #include "engine/host/FrameLoop.h"
 #include "engine/core/Screen.h"
+#include "engine/core/TouchDispatcher.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/TextLabel.h"
 #include "platform/sdk/AdPlacements.h"
@@ -14,6 +15,7 @@ constexpr float kIconGap = 24;
 constexpr engine::Color4 kBannerFill{70, 70, 80, 230};
 constexpr engine::Color4 kIconFill{40, 110, 190, 230};
 constexpr engine::Color4 kFullScreenFill{25, 25, 35, 240};
+constexpr int kAheadOfEveryListener = -1000000;
 
 // What is visible, as text: the layer is rebuilt when it changes.
 std::string visibleState(const AdPlacements& placements) {
@@ -77,6 +79,12 @@ void showAdPlaceholders() {
   engine::Ref<AdPlaceholderLayer> layer = AdPlaceholderLayer::create();
   shown = layer;
   engine::FrameLoop::shared().addOverlay(layer);
+  // The phone's full-screen views take every touch while they are up, so
+  // nothing under them acts; a listener ahead of every other one does here.
+  auto swallow = engine::TouchListener::create();
+  swallow->swallowTouches = true;
+  swallow->onBegan = [](const engine::Touch&) { return AdPlacements::shared().fullScreen.has_value(); };
+  engine::TouchDispatcher::shared().addListener(swallow, kAheadOfEveryListener);
   engine::FrameLoop::shared().addFrameTask([layer] {
     AdPlacements::shared().advanceFrame();
     layer->refresh();

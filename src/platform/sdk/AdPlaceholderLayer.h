@@ -4,7 +4,8 @@
 // icon row at its centre, a full-screen ad over everything). Ads live above
 // the game's scenes, so the layer is an overlay of the frame loop, outside
 // every scene; a frame task counts down the full-screen ad and redraws the
-// layer when the placements changed.
+// layer when the placements changed. While a full-screen ad is up it takes
+// every touch, as the phone's views do.
 
 #include <string>
 
