@@ -38,6 +38,7 @@ std::optional<DirectStage> StageLauncher::describeStage(std::string* error) cons
     return std::nullopt;
   }
   stage.row = std::move(row.row);
+  stage.mapFolder = row.mapFolder;
   return stage;
 }
 

@@ -161,6 +161,8 @@ class DataManager {
   // the stage table's columns, read instead of the table's. Such a stage
   // has no progress, so its result is not stored.
   std::optional<std::vector<std::string>> stageRowOverride;
+  // Where such a map's tilesets are; empty for the resource folder's "stages".
+  std::string stageMapFolder;
 
   // Area of stage s: (s - 1) / 9 + 1.
   static constexpr int kStagesPerArea = 9;

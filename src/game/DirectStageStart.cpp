@@ -8,14 +8,15 @@ PhysicsWorldScene* openStageDirectly(const DirectStage& stage, std::string* erro
   data.currentStage = stage.stage;
   data.isBonusMode = stage.bonus;
   data.stageRowOverride = stage.row;
+  data.stageMapFolder = stage.row ? stage.mapFolder : std::string();
   engine::Ref<engine::Scene> scene = PhysicsWorldScene::createScene();
   auto* layer = dynamic_cast<PhysicsWorldScene*>(scene->getChildByName("Layer"));
   if (!layer) {
     if (error) *error = "stage " + std::to_string(stage.stage) + " could not be built";
     return nullptr;
   }
-  if (layer->mapData.empty()) {
-    if (error) *error = "stage " + std::to_string(stage.stage) + " has no row or no map";
+  if (!layer->hasMap()) {
+    if (error) *error = "stage " + std::to_string(stage.stage) + " has no row or no map that can be read";
     return nullptr;
   }
   engine::SceneStack::shared().replaceScene(scene);

@@ -17,6 +17,8 @@ struct DirectStage {
   // cutLimit, crushRate2str, crushRate1str, mapData). Without it the stage's
   // rows come from the database, exactly as in play.
   std::optional<std::vector<std::string>> row;
+  // Where that map's tilesets are (its own folder); empty for the game's.
+  std::string mapFolder;
 };
 
 // The stage layer, running from the next frame on; null (and the reason in

@@ -91,7 +91,7 @@ bool PhysicsWorldScene::init() {
   addChild(cutLine, 3);
   createWall();
   cutLineColor = {248, 248, 255, 255};
-  loadMap();
+  mapRead_ = loadMap();
   createEvent();
   scheduleUpdate();
   updateRunning_ = true;

@@ -80,6 +80,8 @@ class PhysicsWorldScene : public engine::Layer {
   // Loads the map from `mapData`; false (with a log line) when it is not a
   // readable map, and the stage then has no blocks.
   bool loadMap();
+  // Whether the stage's map could be read (else the stage has no blocks).
+  bool hasMap() const { return mapRead_; }
   void createWall();
   void createFloor();
   // The block's body, or null when the record makes none (unknown kind,
@@ -264,6 +266,7 @@ class PhysicsWorldScene : public engine::Layer {
   bool stagePaused_ = false;
   bool updateRunning_ = false;
   std::int64_t startFrame_ = 0;
+  bool mapRead_ = false;
   // What the last stroke did to the blocks it met.
   struct StrokeTally {
     int blocksCut = 0;

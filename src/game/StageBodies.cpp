@@ -51,7 +51,9 @@ void logRefusedBody(const char* what, engine::PhysicsError error) {
 
 bool PhysicsWorldScene::loadMap() {
   const std::string root = engine::FileLocator::shared().resourceRoot();
-  const std::string folder = (std::filesystem::path(root.empty() ? "." : root) / "stages").string();
+  const std::string& designerFolder = DataManager::getInstance()->stageMapFolder;
+  const std::string folder = !designerFolder.empty() ? designerFolder
+                                                     : (std::filesystem::path(root.empty() ? "." : root) / "stages").string();
   std::string error;
   std::optional<StageMapContents> contents = readStageMap(mapData, folder, &error);
   if (!contents) {

@@ -19,7 +19,8 @@ void PhysicsWorldScene::traceStageStart() const {
                                 {"cutLimit", cutLimit},
                                 {"oneStar", starThreshold1},
                                 {"twoStars", starThreshold2},
-                                {"threeStars", starThreshold3}});
+                                {"threeStars", starThreshold3},
+                                {"map", mapRead_}});
 }
 
 void PhysicsWorldScene::traceStroke() const {

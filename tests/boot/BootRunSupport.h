@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "JsonLines.h"
 #include "TestDatabase.h"
 
 namespace boot_test {
@@ -27,20 +28,7 @@ struct GameRun {
   std::vector<std::string> scenes;  // names, in order
 };
 
-inline std::vector<picojson::object> jsonLines(const std::string& path) {
-  std::vector<picojson::object> lines;
-  const std::string text = test_support::readFile(path);
-  std::string::size_type start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    picojson::value line;
-    if (picojson::parse(line, text.substr(start, end - start)).empty() && line.is<picojson::object>())
-      lines.push_back(line.get<picojson::object>());
-    start = end + 1;
-  }
-  return lines;
-}
+using test_support::jsonLines;
 
 inline std::string builtDocument(const char* name) {
   return test_support::readFile(std::string(CLEAVIX_BINARY_DIR) + "/masterdata/json/" + name);

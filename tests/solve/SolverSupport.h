@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "JsonLines.h"
 #include "StageSheetRow.h"
 #include "StageSimulation.h"
 
@@ -20,24 +21,17 @@ inline std::string fixture(const std::string& name) {
 // A fixture map played as a designer's stage with the flags' defaults.
 inline DirectStage fixtureStage(const std::string& name) {
   DirectStage stage;
-  stage.row = stageRowFromValues(0, StageRowValues{}, fixture(name)).row;
+  StageRowResult row = stageRowFromValues(0, StageRowValues{}, fixture(name));
+  stage.row = std::move(row.row);
+  stage.mapFolder = row.mapFolder;
   return stage;
 }
 
 // The trace's lines with that event.
 inline std::vector<picojson::object> events(const std::string& tracePath, const std::string& name) {
   std::vector<picojson::object> found;
-  const std::string text = test_support::readFile(tracePath);
-  std::string::size_type start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    picojson::value line;
-    if (picojson::parse(line, text.substr(start, end - start)).empty() && line.is<picojson::object>() &&
-        line.get("event").to_str() == name)
-      found.push_back(line.get<picojson::object>());
-    start = end + 1;
-  }
+  for (picojson::object& line : test_support::jsonLines(tracePath))
+    if (line.count("event") && line.at("event").to_str() == name) found.push_back(std::move(line));
   return found;
 }
 

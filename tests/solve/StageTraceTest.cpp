@@ -72,9 +72,10 @@ TEST(StageTraceTest, AStageThatCantBeOpenedEndsTheRunWithItsReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"--stage", "99"}, "stage 99 has no row or no map"},
+      {{"--stage", "99"}, "stage 99 has no row or no map that can be read"},
       {{"--stage-file", "/nonexistent/stage.tmx"}, "/nonexistent/stage.tmx: the map cannot be read"},
       {{"--stage-file", fixture(kMap), "--stage-sheet", "/nonexistent/sheet.tsv"}, "/nonexistent/sheet.tsv"},
+      {{"--stage-file", fixture("../SolverTest.cpp")}, "stage 0 has no row or no map that can be read"},
   };
   for (const Case& c : cases) {
     test_support::TemporaryDirectory folder;

@@ -262,7 +262,8 @@ TEST(MapCheckTool, ExitStatusFollowsTheErrors) {
   EXPECT_EQ(runTool("check " + stageFixturePath("designer-mistakes"), &output), 1);
   EXPECT_NE(output.find("8 error(s)"), std::string::npos) << output;
   output.clear();
-  EXPECT_EQ(runTool("check " + stageFixturePath("clean-stage"), &output), 0) << output;
+  // Clean as drawn; in play its blocks fall at once (the played check's test is below).
+  EXPECT_EQ(runTool("check " + stageFixturePath("clean-stage") + " --static", &output), 0) << output;
   output.clear();
   EXPECT_EQ(runTool("check " + stageFixturePath("no-such-stage"), &output), 1);
   EXPECT_NE(output.find("can't read"), std::string::npos) << output;

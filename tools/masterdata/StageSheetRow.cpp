@@ -11,9 +11,10 @@ namespace {
 
 StageRowResult withMap(std::vector<std::string> cells, const std::string& mapPath) {
   std::optional<std::string> text = engine::readWholeFile(mapPath);
-  if (!text) return {std::nullopt, mapPath + ": the map cannot be read"};
+  if (!text) return {std::nullopt, "", mapPath + ": the map cannot be read"};
   cells.push_back(std::move(*text));
-  return {std::move(cells), ""};
+  const std::string folder = std::filesystem::path(mapPath).parent_path().string();
+  return {std::move(cells), folder.empty() ? "." : folder, ""};
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ StageRowResult stageRowFromValues(int id, const StageRowValues& values, const st
 
 StageRowResult stageRowFromSheet(const std::string& sheetPath, std::optional<int> id, const std::string& mapPath) {
   SheetReadResult read = readSheetFile(sheetPath);
-  if (!read.sheet) return {std::nullopt, sheetPath + ": " + read.error};
+  if (!read.sheet) return {std::nullopt, "", sheetPath + ": " + read.error};
   const SheetFile& sheet = *read.sheet;
   const auto column = [&](const std::string& name) -> int {
     const auto found = std::find(sheet.columns.begin(), sheet.columns.end(), name);
@@ -40,17 +41,17 @@ StageRowResult stageRowFromSheet(const std::string& sheetPath, std::optional<int
       break;
     }
   }
-  if (!chosen) return {std::nullopt, sheetPath + ": no row" + (id ? " with id " + std::to_string(*id) : "")};
+  if (!chosen) return {std::nullopt, "", sheetPath + ": no row" + (id ? " with id " + std::to_string(*id) : "")};
   std::vector<std::string> cells{id ? std::to_string(*id) : idColumn >= 0 ? chosen->cells[idColumn] : "0"};
   for (const char* name : {"level", "cutLimit", "crushRate2str", "crushRate1str"}) {
     const int at = column(name);
-    if (at < 0) return {std::nullopt, sheetPath + ": no column " + name};
+    if (at < 0) return {std::nullopt, "", sheetPath + ": no column " + name};
     cells.push_back(chosen->cells[at]);
   }
   std::string map = mapPath;
   if (map.empty()) {
     const int at = column("map");
-    if (at < 0) return {std::nullopt, sheetPath + ": no map column, and no map given"};
+    if (at < 0) return {std::nullopt, "", sheetPath + ": no map column, and no map given"};
     map = (std::filesystem::path(sheetPath).parent_path() / chosen->cells[at]).string();
   }
   return withMap(std::move(cells), map);

@@ -19,7 +19,8 @@ struct StageRowValues {
 
 struct StageRowResult {
   std::optional<std::vector<std::string>> row;
-  std::string error;  // why there is no row
+  std::string mapFolder;  // the map's folder, where its tilesets are
+  std::string error;      // why there is no row
 };
 
 // The sheet's row with that id (or its first row without one). `mapPath`,

@@ -183,6 +183,13 @@ void chooseBest(const DirectStage& stage, const SearchSettings& settings, std::v
     finalist.outcome = StageSimulation::play(stage, finalist.plan, false);
   }
   if (finalists.empty()) return;
+  // Robustness costs a play per variant: only for the plans of the most
+  // stars, the best few.
+  std::stable_sort(finalists.begin(), finalists.end(),
+                   [](const Scored& a, const Scored& b) { return better(a.outcome, b.outcome); });
+  const int mostStars = finalists.front().outcome.stars;
+  std::erase_if(finalists, [&](const Scored& f) { return f.outcome.stars < mostStars; });
+  if (static_cast<int>(finalists.size()) > settings.robustnessChecks) finalists.resize(settings.robustnessChecks);
   const std::vector<double> robustness = robustnessOf(stage, finalists, settings, report.entryFrame);
   report.plansTried += static_cast<int>(finalists.size()) * (settings.variants + 1);
   std::size_t best = 0;
@@ -368,6 +375,8 @@ StageReport searchStage(const DirectStage& stage, const SearchSettings& settings
     });
     std::vector<Scored> results = decode(texts);
     report.plansTried += static_cast<int>(results.size());
+    // A stroke that cut nothing (its blocks moved away) adds nothing to a plan.
+    std::erase_if(results, [cut](const Scored& r) { return r.outcome.cutsUsed < cut; });
     std::stable_sort(results.begin(), results.end(),
                      [](const Scored& a, const Scored& b) { return better(a.outcome, b.outcome); });
     for (const Scored& result : results)
@@ -375,8 +384,9 @@ StageReport searchStage(const DirectStage& stage, const SearchSettings& settings
         if (!report.fewestCuts[stars - 1]) report.fewestCuts[stars - 1] = result.outcome.cutsUsed;
     for (std::size_t i = 0; i < results.size() && static_cast<int>(i) < settings.finalistsPerRound; ++i)
       finalists.push_back(results[i]);
-    // Three stars with the fewest cuts: more cuts only make longer plans.
-    if (!results.empty() && results.front().outcome.stars == 3) break;
+    // Plans with more cuts go on to be searched even after three stars: the
+    // fewest cuts may only be had by luck, and a steadier plan may need one
+    // cut more.
     // The next round goes on from the best plans that left the stage open.
     beam.clear();
     for (const Scored& result : results) {

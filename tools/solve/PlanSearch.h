@@ -26,7 +26,9 @@ struct SearchSettings {
   int sampledPlans = 96;
   int variants = 40;
   // Best plans of each round kept for the final choice.
-  int finalistsPerRound = 4;
+  int finalistsPerRound = 6;
+  // Of those, how many of the most stars get their robustness measured.
+  int robustnessChecks = 8;
   unsigned seed = 1;
 };
 

@@ -36,6 +36,7 @@ std::vector<MapFinding> checkStageInPlay(const std::string& mapPath, const Playe
   StageRowResult row = stageRowFromValues(0, StageRowValues{}, mapPath);
   if (!row.row) return {MapFinding{MapFinding::Severity::Error, "", -1, -1, -1, "in play: " + row.error}};
   stage.row = std::move(row.row);
+  stage.mapFolder = row.mapFolder;
   std::vector<MapFinding> findings;
   for (const solve::StageFact& fact : solve::movesBeforeTouch(stage))
     findings.push_back(finding(MapFinding::Severity::Error, fact));

@@ -1,5 +1,6 @@
 #include "Workers.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +9,13 @@
 
 namespace solve {
 
-int workerCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+// The cores this process may run on, which a CI runner may pin to fewer
+// than the machine has.
+int workerCount() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 std::vector<std::string> runInWorkers(int count, const std::function<std::string(int worker)>& work) {
   std::vector<std::string> texts(static_cast<std::size_t>(count));

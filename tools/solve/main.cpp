@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   stage.row = row.row;
+  // A map of the sheets reads as in play; a designer's map from its folder.
+  if (!isNumber(arguments.target)) stage.mapFolder = row.mapFolder;
   std::string error;
   solve::SimulationSettings settings;
   settings.resourceDirectory = arguments.resources;
