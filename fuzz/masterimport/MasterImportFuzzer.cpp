@@ -15,20 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "AllTables.h"
 #include "DeploymentSettings.h"
 #include "data/DataManager.h"
 #include "data/MasterSyncRoutes.h"
-#include "db/AdTextDAO.h"
-#include "db/GameSettingDAO.h"
-#include "db/MasterDataDAO.h"
-#include "db/MasterVersionDAO.h"
-#include "db/PhysicsSettingDAO.h"
-#include "db/ReviewStageDAO.h"
-#include "db/StageDAO.h"
-#include "db/SubVersionDAO.h"
-#include "db/UserReviewStateDAO.h"
-#include "db/UserSettingDAO.h"
-#include "db/UserStateDAO.h"
 #include "engine/core/Log.h"
 #include "engine/files/FileLocator.h"
 #include "engine/net/WebFetcher.h"
@@ -36,20 +26,6 @@
 namespace {
 
 std::string folder;
-
-void forgetTables() {
-  delete MasterDataDAO::getInstance();
-  delete StageDAO::getInstance();
-  delete ReviewStageDAO::getInstance();
-  delete AdTextDAO::getInstance();
-  delete PhysicsSettingDAO::getInstance();
-  delete MasterVersionDAO::getInstance();
-  delete SubVersionDAO::getInstance();
-  delete UserStateDAO::getInstance();
-  delete UserReviewStateDAO::getInstance();
-  delete UserSettingDAO::getInstance();
-  delete GameSettingDAO::getInstance();
-}
 
 void install() {
   DataManager::createTable();
@@ -99,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     DataManager::getInstance()->initialize();
     install();
     delete DataManager::getInstance();
-    forgetTables();
+    db_test::deleteAllTableObjects();
   }
   installedImage = readAll(folder + SQLiteDAO::kFileName);
   if (installedImage.empty()) return 1;
@@ -124,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The player's tables are never lost to a document.
   if (installed && UserSettingDAO::getInstance()->countAllData() != 1) std::abort();
   delete &game;
-  forgetTables();
+  db_test::deleteAllTableObjects();
   return 0;
 }

@@ -21,12 +21,9 @@
 
 namespace {
 
-using master_documents::masterDocument;
-using master_documents::MasterOptions;
-using master_documents::versionDocument;
-using master_documents::VersionOptions;
+namespace documents = master_documents;
 
-engine::WebResponse ok(std::string body) { return {true, 200, std::move(body), ""}; }
+engine::WebResponse answer(std::string body) { return {true, 200, std::move(body), ""}; }
 
 // Every row of every table, by table name.
 using Contents = std::map<std::string, std::vector<SQLiteDAO::Row>>;
@@ -57,12 +54,12 @@ class StoreFaultTest : public data_test::DataManagerTest {
   }
 
   void update(int stages, double subVersion) {
-    VersionOptions version;
+    documents::VersionOptions version;
     version.subVersions.assign(5, subVersion);
-    data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
-    MasterOptions master;
+    data().confirmMasterVersion(nullptr, answer(documents::versionDocument(version)));
+    documents::MasterOptions master;
     master.stages = stages;
-    data().setMasterData(nullptr, ok(masterDocument(master)));
+    data().setMasterData(nullptr, answer(documents::masterDocument(master)));
   }
 
   Contents contents() {

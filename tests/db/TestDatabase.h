@@ -15,42 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTables.h"
 #include "DeploymentSettings.h"
-#include "db/AdTextDAO.h"
-#include "db/GameSettingDAO.h"
-#include "db/MasterDataDAO.h"
-#include "db/MasterVersionDAO.h"
-#include "db/PhysicsSettingDAO.h"
-#include "db/ReviewStageDAO.h"
-#include "db/StageDAO.h"
-#include "db/SubVersionDAO.h"
-#include "db/UserReviewStateDAO.h"
-#include "db/UserSettingDAO.h"
-#include "db/UserStateDAO.h"
 #include "engine/files/FileLocator.h"
 
 namespace db_test {
-
-inline std::vector<SQLiteDAO*> allTables() {
-  return {MasterDataDAO::getInstance(),    StageDAO::getInstance(),          ReviewStageDAO::getInstance(),
-          AdTextDAO::getInstance(),        PhysicsSettingDAO::getInstance(), MasterVersionDAO::getInstance(),
-          SubVersionDAO::getInstance(),    UserStateDAO::getInstance(),      UserReviewStateDAO::getInstance(),
-          UserSettingDAO::getInstance(),   GameSettingDAO::getInstance()};
-}
-
-inline void deleteAllTableObjects() {
-  delete MasterDataDAO::getInstance();
-  delete StageDAO::getInstance();
-  delete ReviewStageDAO::getInstance();
-  delete AdTextDAO::getInstance();
-  delete PhysicsSettingDAO::getInstance();
-  delete MasterVersionDAO::getInstance();
-  delete SubVersionDAO::getInstance();
-  delete UserStateDAO::getInstance();
-  delete UserReviewStateDAO::getInstance();
-  delete UserSettingDAO::getInstance();
-  delete GameSettingDAO::getInstance();
-}
 
 inline std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
