@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DataDirectoryLock.h"
 #include "InputScript.h"
 #include "ScriptPlayer.h"
 #include "StopSignals.h"
@@ -46,6 +47,12 @@ class Host {
     }
     if (options_.seed) engine::setFixedRandomSeed(*options_.seed);
     setUpFiles();
+    const std::string& data = engine::FileLocator::shared().writableDirectory();
+    if (lockDataDirectory(data) == DirectoryLock::InUse) {
+      std::fprintf(stderr, "cleavix: the data directory %s is in use by another cleavix; end that one first\n",
+                   data.c_str());
+      return 2;
+    }
     application_->configureSurface();
     std::string error;
     engine::GraphicsOptions graphics;

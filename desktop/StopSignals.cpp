@@ -21,6 +21,9 @@ void catchStopSignals() {
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+  // A file-size limit fails the write, which the game reports, instead of
+  // ending the process.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int stopSignal() { return received.load(); }

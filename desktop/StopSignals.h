@@ -5,7 +5,8 @@
 
 namespace host {
 
-// Installs the handlers (SDL then leaves these signals alone).
+// Installs the handlers (SDL then leaves these signals alone), and ignores
+// SIGXFSZ so that a write beyond a file-size limit fails as on a full disk.
 void catchStopSignals();
 // The signal that asked the host to stop, or 0.
 int stopSignal();

@@ -102,3 +102,40 @@ bool flagOr(const pugi::xml_node& node, const char* name, bool fallback) {
 }
 
 }  // namespace engine::tilemap_detail
+
+namespace engine::tilemap_detail {
+
+bool nestsWithinLimit(const pugi::xml_document& document, const std::string& what, LoadContext& context) {
+  int depth = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.first_child()) {
+      if (++depth > kMaxElementDepth)
+        return context.fail(TileMapErrorCode::TooLarge,
+                            what + " has elements nested deeper than " + std::to_string(kMaxElementDepth) + " levels");
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == document) return true;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return true;
+}
+
+}  // namespace engine::tilemap_detail
+
+namespace engine::tilemap_detail {
+
+bool LoadContext::spendTiles(std::size_t count, const std::string& where) {
+  if (count > options_.maxTilesInMap - tilesSpent_)
+    return fail(TileMapErrorCode::TooLarge, where + ": the map's layers would hold more than " +
+                                                std::to_string(options_.maxTilesInMap) + " tiles in all");
+  tilesSpent_ += count;
+  return true;
+}
+
+}  // namespace engine::tilemap_detail

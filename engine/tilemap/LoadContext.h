@@ -31,6 +31,10 @@ class LoadContext {
   const TileMapLoadOptions& options() const { return options_; }
   const std::filesystem::path& mapFolder() const { return mapFolder_; }
 
+  // Takes `count` tiles of a layer's data from the map's budget; false (and
+  // the failure recorded) when they don't fit.
+  bool spendTiles(std::size_t count, const std::string& where);
+
   // Records the first failure; always returns false, for `return fail(...)`.
   bool fail(TileMapErrorCode code, std::string message);
   bool failed() const { return error_.code != TileMapErrorCode::None; }
@@ -52,6 +56,7 @@ class LoadContext {
   TileMapLoadOptions options_;
   std::filesystem::path mapFolder_;
   TileMapError error_;
+  std::size_t tilesSpent_ = 0;
 };
 
 // XML attribute helpers that tell a missing value from a bad one.
@@ -60,6 +65,15 @@ std::optional<double> numberAttribute(const pugi::xml_node& node, const char* na
 int intOr(const pugi::xml_node& node, const char* name, int fallback);
 double numberOr(const pugi::xml_node& node, const char* name, double fallback);
 bool flagOr(const pugi::xml_node& node, const char* name, bool fallback);
+
+// Elements nested deeper than this make a document unreadable: the readers
+// of properties, the checks and the dumps walk them by recursion, and a map
+// of class properties 40,000 deep would overflow the stack. The editor's
+// own documents nest about a dozen levels, layer groups at most 64.
+inline constexpr int kMaxElementDepth = 128;
+// Whether `document` nests within kMaxElementDepth; walks it without
+// recursion. Otherwise records the failure (naming `what`).
+bool nestsWithinLimit(const pugi::xml_document& document, const std::string& what, LoadContext& context);
 
 // Shared readers of the document's parts.
 PropertyList readProperties(const pugi::xml_node& owner);

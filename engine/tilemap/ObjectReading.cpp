@@ -106,6 +106,7 @@ const ObjectTemplate* loadTemplate(const std::string& source, LoadContext& conte
     context.fail(TileMapErrorCode::BadTemplate, "\"" + source + "\" is not XML");
     return nullptr;
   }
+  if (!nestsWithinLimit(document, "\"" + source + "\"", context)) return nullptr;
   const pugi::xml_node root = document.child("template");
   const pugi::xml_node element = root.child("object");
   if (!element) {

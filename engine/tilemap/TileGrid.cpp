@@ -5,8 +5,11 @@
 namespace engine {
 
 TileGrid::TileGrid(int originX, int originY, int width, int height)
-    : originX_(originX), originY_(originY), width_(width), height_(height),
-      cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+    : originX_(originX), originY_(originY), width_(width), height_(height) {}
+
+void TileGrid::makeCells() {
+  if (cells_.empty()) cells_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+}
 
 const TileCell& TileGrid::emptyCell() {
   static const TileCell empty;
@@ -15,6 +18,7 @@ const TileCell& TileGrid::emptyCell() {
 
 TileCell* TileGrid::cell(int x, int y) {
   if (!contains(x, y)) return nullptr;
+  makeCells();
   return &cells_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)];
 }
 
@@ -31,6 +35,8 @@ void TileGrid::fill(const TileChunk& box, std::span<const std::uint32_t> raw) {
   // Clipped once per row, so that the inner loop is a plain copy.
   const int left = std::max(box.x, originX_), right = std::min(box.x + box.width, originX_ + width_);
   if (left >= right) return;
+  if (std::all_of(raw.begin(), raw.end(), [](std::uint32_t id) { return id == 0; })) return;
+  makeCells();
   for (int row = 0; row < rows; ++row) {
     const int y = box.y + row;
     if (y < originY_ || y - originY_ >= height_) continue;
@@ -44,6 +50,7 @@ void TileGrid::fill(const TileChunk& box, std::span<const std::uint32_t> raw) {
 }
 
 void TileGrid::hide(int x, int y) {
+  if (at(x, y).gid == 0 && cells_.empty()) return;  // nothing there to hide
   if (TileCell* target = cell(x, y); target && !target->hidden) {
     target->hidden = true;
     ++changeCount_;
@@ -51,6 +58,7 @@ void TileGrid::hide(int x, int y) {
 }
 
 void TileGrid::remove(int x, int y) {
+  if (cells_.empty()) return;  // nothing there to remove
   if (TileCell* target = cell(x, y); target && (target->raw() != 0 || target->hidden)) {
     *target = TileCell{};
     ++changeCount_;

@@ -3,7 +3,8 @@
 // (column from the left, row from the top). A finite layer starts at (0, 0);
 // an infinite one covers the bounding box of its chunks, which may start at
 // negative coordinates, and remembers the chunks for tools that write them
-// back.
+// back. The cells take room only once a tile is put in: a layer without
+// data costs nothing however large it says it is.
 
 #include <cstdint>
 #include <span>
@@ -57,7 +58,7 @@ class TileGrid {
 
   // An empty cell outside the rectangle.
   const TileCell& at(int x, int y) const {
-    if (!contains(x, y)) return emptyCell();
+    if (!contains(x, y) || cells_.empty()) return emptyCell();
     return cells_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)];
   }
   std::uint32_t gidAt(int x, int y) const { return at(x, y).gid; }
@@ -74,12 +75,15 @@ class TileGrid {
   // shows the tiles can tell when to look again.
   std::uint64_t changeCount() const { return changeCount_; }
 
+  // Row by row, width × height of them; none while no tile was put in.
   const std::vector<TileCell>& cells() const { return cells_; }
   // Infinite layers only: the chunks as read, in document order.
   std::vector<TileChunk> chunks;
 
  private:
+  // The cell to change; the cells are made on the first change.
   TileCell* cell(int x, int y);
+  void makeCells();
   static const TileCell& emptyCell();
 
   int originX_ = 0, originY_ = 0, width_ = 0, height_ = 0;

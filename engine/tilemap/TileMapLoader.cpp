@@ -72,6 +72,7 @@ bool readTileData(const pugi::xml_node& element, MapLayer& layer, const TileMap&
                                                           std::to_string(height) + " is out of range");
     layer.tiles = TileGrid(0, 0, width, height);
     if (!data) return true;  // the editor writes no data for a layer of an infinite map that is empty
+    if (!context.spendTiles(std::size_t(width) * height, where)) return false;
     const auto ids = readIds(data, encoding, compression, std::size_t(width) * height, where, context);
     if (!ids) return false;
     layer.tiles.fill({0, 0, width, height}, *ids);
@@ -92,6 +93,8 @@ bool readTileData(const pugi::xml_node& element, MapLayer& layer, const TileMap&
   }
   if (!withinLimit(maxX - minX, maxY - minY, context))
     return context.fail(TileMapErrorCode::TooLarge, where + ": its chunks span too large an area");
+  // The grid covers the chunks' whole span, so the span is what it costs.
+  if (!context.spendTiles(std::size_t(maxX - minX) * std::size_t(maxY - minY), where)) return false;
   layer.tiles = TileGrid(int(minX), int(minY), int(maxX - minX), int(maxY - minY));
   std::size_t index = 0;
   for (const pugi::xml_node chunk : data.children("chunk")) {
@@ -231,6 +234,10 @@ TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
   if (!parsed) {
     result.error = {TileMapErrorCode::NotXml, std::string("not XML: ") + parsed.description() + " at line " +
                                                   std::to_string(lineOfOffset(text, parsed.offset))};
+    return result;
+  }
+  if (!tilemap_detail::nestsWithinLimit(document, "the map", context)) {
+    result.error = context.error();
     return result;
   }
   const pugi::xml_node root = document.child("map");

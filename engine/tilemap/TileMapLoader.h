@@ -50,6 +50,10 @@ struct TileMapLoadOptions {
   std::optional<std::filesystem::path> confineTo;
   // Upper bound of W × H for one layer or the map, against absurd sizes.
   std::size_t maxTilesPerLayer = std::size_t{1} << 24;
+  // Upper bound of the tiles that all the layers with data hold together:
+  // one budget for the whole map, so that many layers can't add up to
+  // what none of them may hold alone.
+  std::size_t maxTilesInMap = std::size_t{1} << 24;
 };
 
 // A map file; relative references resolve against its folder.

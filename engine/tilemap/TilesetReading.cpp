@@ -97,6 +97,7 @@ bool readExternalTileset(const std::string& source, const std::filesystem::path&
   pugi::xml_document document;
   if (!document.load_buffer(text->data(), text->size()))
     return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" is not XML");
+  if (!nestsWithinLimit(document, "\"" + source + "\"", context)) return false;
   const pugi::xml_node root = document.child("tileset");
   if (!root) return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" holds no tileset");
   context.tilesetFirstGids.emplace(resolved, tileset.firstGid);

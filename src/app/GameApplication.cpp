@@ -9,6 +9,7 @@
 #include "app/UpdateScene.h"
 #include "data/DataManager.h"
 #include "data/MasterSyncRoutes.h"
+#include "db/MasterVersionDAO.h"
 #include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
 #include "engine/files/FileLocator.h"
@@ -59,6 +60,9 @@ bool GameApplication::onLaunch() {
     launchRanScene_ = true;
     return true;
   }
+  // A place where nothing can be stored is found before anything is made
+  // there: the title then tells the player.
+  if (network || data->dbExists) MasterVersionDAO::getInstance()->probeStorage();
   if (network && !data->dbExists) data->createTablesForStart();
 
   data->appVersion = data->appVersionStrToIntger(NativeLauncher::getVersionNo());

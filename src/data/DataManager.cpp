@@ -141,24 +141,29 @@ void DataManager::setVariousMessage() {
   }
   isBonusMode = false;
 
+  // Each row is the progress of the stage of its id, not of its position: a
+  // row lost in the middle must not shift every later stage. A stage
+  // without a row reads as locked.
   std::vector<SQLiteDAO::Row> states = UserStateDAO::getInstance()->getAllDBData();
+  int stages = 0;
+  for (const SQLiteDAO::Row& row : states) {
+    const int id = row.empty() ? 0 : leadingInt(row[0]);
+    if (id >= 1 && id <= kMostStages) stages = std::max(stages, id);
+  }
   // One entry per area that the rows have: a fixed ten would never open
   // area 11 and beyond.
   areaClearCount.clear();
-  int areas = (static_cast<int>(states.size()) + kStagesPerArea - 1) / kStagesPerArea;
+  const int areas = (stages + kStagesPerArea - 1) / kStagesPerArea;
   for (int area = 1; area <= areas; ++area) areaClearCount[area] = 0;
 
-  stageStates.clear();
-  stageStates.reserve(states.size());
-  for (size_t j = 0; j < states.size(); ++j) {
-    const SQLiteDAO::Row& row = states[j];
-    stageDataStruct state;
-    if (row.size() >= 4) {
-      state.playable = leadingInt(row[1]);
-      state.highScore = leadingInt(row[3]);
-    }
-    stageStates.push_back(state);
-    if (state.highScore > 0) ++areaClearCount[static_cast<int>(j) / kStagesPerArea + 1];
+  stageStates.assign(static_cast<size_t>(stages), stageDataStruct{});
+  for (const SQLiteDAO::Row& row : states) {
+    const int id = row.empty() ? 0 : leadingInt(row[0]);
+    if (id < 1 || id > stages || row.size() < 4) continue;
+    stageDataStruct& state = stageStates[static_cast<size_t>(id) - 1];
+    state.playable = leadingInt(row[1]);
+    state.highScore = leadingInt(row[3]);
+    if (state.highScore > 0) ++areaClearCount[areaOfStage(id)];
   }
 
   releaseAreasMissedAtLoad();

@@ -166,6 +166,8 @@ class DataManager {
 
   // Area of stage s: (s - 1) / 9 + 1.
   static constexpr int kStagesPerArea = 9;
+  // Rows of stages beyond this are nobody's: no master data has so many.
+  static constexpr int kMostStages = 100000;
   static constexpr int areaOfStage(int stage) { return (stage - 1) / kStagesPerArea + 1; }
 
  private:

@@ -173,29 +173,20 @@ void writePendingSubVersions() {
   pending.reset();
 }
 
-// Brings the player's rows up to the stage counts from what is there, so
-// that an import interrupted before them is completed by the next one. True
-// when every row is in place; only then may the versions say the import is
-// complete, or the next start would never fetch it again.
+// Brings the player's rows up to the stage counts from the ids that are
+// there (never from a row count: a row lost in the middle would shift every
+// later stage), so that an import interrupted before them is completed by
+// the next one. True when every row is in place; only then may the versions
+// say the import is complete, or the next start would never fetch it again.
 bool addPlayerRows(int stageCount, int reviewStageCount) {
-  bool complete = true;
-  const auto wrote = [&](int rc) { complete = complete && rc == 0; };
-  UserStateDAO* states = UserStateDAO::getInstance();
-  const int stateRows = states->countAllData();
-  if (stateRows < 0) return false;
-  // Rows are added in id order and stop at the first that fails, so that
-  // the rows there are always 1 to their count.
-  if (stateRows == 0) wrote(states->insertInitData(1));
-  for (int id = std::max(stateRows, 1) + 1; complete && id <= stageCount; ++id) wrote(states->insertInitDataForID(id));
-  UserReviewStateDAO* reviewStates = UserReviewStateDAO::getInstance();
-  const int reviewRows = reviewStates->countAllData();
-  if (reviewRows < 0) return false;
-  for (int id = reviewRows + 1; complete && id <= reviewStageCount; ++id) wrote(reviewStates->insertInitDataForID(id));
+  // Stage 1's row is there even without stages, as on a first start.
+  bool complete = UserStateDAO::getInstance()->insertMissingRows(std::max(stageCount, 1)) == 0;
+  complete = UserReviewStateDAO::getInstance()->insertMissingRows(reviewStageCount) == 0 && complete;
   const int settingRows = UserSettingDAO::getInstance()->countAllData();
   const int gameSettingRows = GameSettingDAO::getInstance()->countAllData();
   if (settingRows < 0 || gameSettingRows < 0) return false;
-  if (settingRows == 0) wrote(UserSettingDAO::getInstance()->insertInitData());
-  if (gameSettingRows == 0) wrote(GameSettingDAO::getInstance()->insertInitData());
+  if (settingRows == 0) complete = UserSettingDAO::getInstance()->insertInitData() == 0 && complete;
+  if (gameSettingRows == 0) complete = GameSettingDAO::getInstance()->insertInitData() == 0 && complete;
   return complete;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/CellText.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int importTablesAtomically(std::vector<TableImport> imports) {
   sqlite3* connection = nullptr;
   if (imports.front().table->SQLiteOpen(&connection) != SQLITE_OK ||
       execute(connection, "BEGIN IMMEDIATE;") != SQLITE_OK) {
+    SQLiteDAO::noteStorageResult(connection ? sqlite3_extended_errcode(connection) : SQLITE_CANTOPEN);
     sqlite3_close(connection);
     return 1;
   }
@@ -75,7 +77,12 @@ int importTablesAtomically(std::vector<TableImport> imports) {
     if (!ok) break;
   }
   ok = ok && execute(connection, "COMMIT;") == SQLITE_OK;
-  if (!ok) execute(connection, "ROLLBACK;");
+  if (!ok) {
+    const int rc = sqlite3_extended_errcode(connection);
+    engine::logLine("database: the master import failed: %s", sqlite3_errmsg(connection));
+    SQLiteDAO::noteStorageResult(rc);
+    execute(connection, "ROLLBACK;");
+  }
   sqlite3_close(connection);
   return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "DeploymentSettings.h"
 #include "db/CellText.h"
 #include "db/TableTransaction.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/files/FileLocator.h"
 
@@ -22,10 +23,18 @@ std::string format(const char* pattern, Args... args) {
   return result;
 }
 
-// A statement without result rows; its error message is discarded.
+// A statement without result rows (a write); a failure is logged with its
+// cause. The statements hold the program's own names and numbers only.
 int execute(sqlite3* connection, const std::string& sql) {
-  return sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
+  const int rc = sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    engine::logLine("database: %.80s failed: %s", sql.c_str(), sqlite3_errmsg(connection));
+    SQLiteDAO::noteStorageResult(sqlite3_extended_errcode(connection));
+  }
+  return rc;
 }
+
+int firstStorageFailure = SQLITE_OK;
 
 // A cell as SQLite renders the stored value as text. Reals are written here
 // with SQLite's own "%!.15g" (15 significant digits, always a decimal point),
@@ -80,18 +89,53 @@ void SQLiteDAO::describeTable(const char* name, std::span<const Column> columns)
 int SQLiteDAO::openFile(const std::string& path, sqlite3** connection) {
   int rc = sqlite3_open(path.c_str(), connection);
   if (rc != SQLITE_OK) return rc;
+  // Another connection in the middle of a write (another process on the
+  // same file) is waited for a moment instead of failing the statement.
+  sqlite3_busy_timeout(*connection, kBusyTimeoutMilliseconds);
   const char* key = settings::DATABASE_KEY;
   return sqlite3_key(*connection, key, static_cast<int>(std::strlen(key)));
 }
 
 int SQLiteDAO::SQLiteOpen(sqlite3** connection) { return openFile(dbPath, connection); }
 
+void SQLiteDAO::noteStorageResult(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      break;
+    default:
+      return;
+  }
+  if (firstStorageFailure != SQLITE_OK) return;
+  firstStorageFailure = rc;
+  engine::logLine("database: cannot store the game's data in %s: %s", defaultDatabasePath().c_str(),
+                  sqlite3_errstr(rc));
+}
+
+int SQLiteDAO::storageFailure() { return firstStorageFailure; }
+void SQLiteDAO::clearStorageFailure() { firstStorageFailure = SQLITE_OK; }
+
+bool SQLiteDAO::probeStorage() {
+  sqlite3* connection = nullptr;
+  int rc = SQLiteOpen(&connection);
+  if (rc == SQLITE_OK) rc = execute(connection, "BEGIN IMMEDIATE;");
+  if (rc == SQLITE_OK) rc = execute(connection, "CREATE TABLE storageProbe (id INTEGER); ROLLBACK;");
+  else noteStorageResult(rc);
+  sqlite3_close(connection);
+  return rc == SQLITE_OK;
+}
+
 int SQLiteDAO::acquire(sqlite3** connection) {
   if (sqlite3* shared = TableTransaction::connectionFor(dbPath)) {
     *connection = shared;
     return SQLITE_OK;
   }
-  return SQLiteOpen(connection);
+  const int rc = SQLiteOpen(connection);
+  noteStorageResult(rc);
+  return rc;
 }
 
 int SQLiteDAO::release(sqlite3* connection, int rc) {
@@ -121,6 +165,9 @@ bool SQLiteDAO::isDBExist() {
 }
 
 int SQLiteDAO::createTable() {
+  // Nothing to make a table of: refused before anything of that name is
+  // dropped.
+  if (columnNames.empty() || columnNames.size() != columnTypes.size()) return SQLITE_MISUSE;
   sqlite3* connection = nullptr;
   int rc = acquire(&connection);
   if (rc != SQLITE_OK) return release(connection, rc);
@@ -130,8 +177,8 @@ int SQLiteDAO::createTable() {
     rc = dropTable();
     if (rc != SQLITE_OK) return release(connection, rc);
   }
-  std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames.at(0).c_str(),
-                           columnTypes.at(0).c_str());
+  std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames[0].c_str(),
+                           columnTypes[0].c_str());
   for (size_t i = 1; i < columnNames.size(); ++i)
     sql += format(", %s %s", columnNames[i].c_str(), columnTypes[i].c_str());
   sql += ");";
@@ -239,6 +286,20 @@ std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
   return rows;
 }
 
+std::set<int> SQLiteDAO::storedIds() {
+  std::set<int> ids;
+  sqlite3* connection = nullptr;
+  int rc = acquire(&connection);
+  if (rc == SQLITE_OK) {
+    rc = query(connection, format("select id from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
+      ids.insert(sqlite3_column_int(statement, 0));
+      return true;
+    });
+  }
+  release(connection, rc);
+  return ids;
+}
+
 int SQLiteDAO::execSQL(sqlite3*, sqlite3_stmt* statement, char**) {
   return sqlite3_step(statement) == SQLITE_DONE ? 0 : 1;
 }
@@ -258,7 +319,7 @@ int SQLiteDAO::execCommit(sqlite3* connection, sqlite3_stmt*, char** errorMessag
 int SQLiteDAO::insertParseData() {
   sqlite3* connection = nullptr;
   // A savepoint, so that the rows also go into an open TableTransaction,
-  // and roll back alone there.
+  // and roll back alone there. A failed row is logged with its cause.
   if (acquire(&connection) != SQLITE_OK || execute(connection, "SAVEPOINT parsedRows;") != SQLITE_OK)
     return release(connection, 1);
 
@@ -271,6 +332,10 @@ int SQLiteDAO::insertParseData() {
   sqlite3_stmt* statement = nullptr;
   // The one clean-up path of every failure after the savepoint.
   auto fail = [&] {
+    if (const int rc = sqlite3_extended_errcode(connection); rc != SQLITE_OK && rc != SQLITE_DONE) {
+      engine::logLine("database: rows of %s failed: %s", tableName.c_str(), sqlite3_errmsg(connection));
+      noteStorageResult(rc);
+    }
     sqlite3_finalize(statement);
     execute(connection, "ROLLBACK TO parsedRows;");
     execute(connection, "RELEASE parsedRows;");

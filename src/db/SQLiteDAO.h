@@ -19,6 +19,7 @@
 // of an open TableTransaction (TableTransaction.h).
 
 #include <initializer_list>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ class SQLiteDAO {
   static constexpr const char* kReal = "REAL NOT NULL";
 
   static constexpr const char* kFileName = "cleavix.db";
+  // How long a statement waits for another connection's write to end.
+  static constexpr int kBusyTimeoutMilliseconds = 2000;
 
   SQLiteDAO();
 
@@ -58,7 +61,9 @@ class SQLiteDAO {
   // when there is none.
   bool isDBExist();
 
-  // Drops the table when it exists and creates it empty.
+  // Drops the table when it exists and creates it empty. SQLITE_MISUSE,
+  // with nothing dropped, for an object without columns (or with names and
+  // types that don't pair up).
   int createTable();
   // Drops the table when it exists; 0 when there was nothing to drop.
   int dropTable();
@@ -74,6 +79,8 @@ class SQLiteDAO {
   std::string getOneDataById(int id, const std::string& name);
   // Every row in stored order; also replaces `rows`.
   std::vector<Row> getAllDBData();
+  // The ids of the rows there are; none when the table can't be read.
+  std::set<int> storedIds();
 
   // Inserts `rows` with one prepared statement in one transaction: 0, or 1
   // after rolling back, so that a failed bulk insert leaves the table as it
@@ -87,6 +94,16 @@ class SQLiteDAO {
   int execReset(sqlite3* connection, sqlite3_stmt* statement, char** errorMessage);
   int execClear(sqlite3* connection, sqlite3_stmt* statement, char** errorMessage);
   int execCommit(sqlite3* connection, sqlite3_stmt* statement, char** errorMessage);
+
+  // Failures to store anything at all (a full disk, a read-only or missing
+  // place, "cleavix.db" not a file): the first one of the process is kept
+  // and logged with its cause, so that the player can be told that progress
+  // can't be saved. Other result codes are ignored.
+  static void noteStorageResult(int resultCode);
+  static int storageFailure();  // 0 while none happened
+  static void clearStorageFailure();
+  // Whether a write to the database can begin at all; notes the failure.
+  bool probeStorage();
 
   // The database file's full path in the writable directory.
   static std::string defaultDatabasePath();

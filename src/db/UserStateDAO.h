@@ -11,6 +11,9 @@ class UserStateDAO final : public TableObject<UserStateDAO> {
   int insertInitData(int count);
   // One locked stage.
   int insertInitDataForID(int id);
+  // The rows of stages 1 to count that are not there, as insertInitData
+  // makes them; rows that are there stay as they are.
+  int insertMissingRows(int count);
 
  private:
   friend class TableObject<UserStateDAO>;

@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/render/TextLabel.h"
+#include "game/StageBackground.h"
 #include "platform/ExternalAdManager.h"
 #include "platform/GoogleAnalyticsTracker.h"
 #include "ui/SoundManager.h"
@@ -167,9 +168,8 @@ void PhysicsWorldScene::setBackground() {
   background->setAnchorPoint({0.5f, 0.5f});
   holder->addChild(background);
   holder->setName("background");
-  holder->setScale(960.0f / window.width);
   holder->setContentSize({0, 0});
-  holder->setPosition(window.width * 0.5f, window.height * 0.5f);
+  stage_background::coverWindow(*holder, *background);
   addChild(holder, -5);
 }
 

@@ -1,6 +1,7 @@
 #include "game/PopupMenu.h"
 
 #include "data/DataManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
 #include "engine/layout/LayoutLoader.h"
@@ -8,12 +9,15 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/PhysicsWorldScene.h"
+#include "game/StageBackground.h"
 #include "game/StageDisplay.h"
 #include "game/StageSceneChanges.h"
 #include "platform/ExternalAdManager.h"
 #include "platform/NativeLauncher.h"
 
 namespace {
+
+constexpr const char* kLayout = "res/menu.csb";
 
 DataManager& data() { return *DataManager::getInstance(); }
 engine::Size window() { return engine::Screen::shared().windowSize(); }
@@ -40,29 +44,33 @@ PopupMenu::~PopupMenu() {
 
 bool PopupMenu::init() {
   if (!engine::Scene::init()) return false;
+  engine::Ref<engine::Node> menu = engine::LayoutLoader::createNode(kLayout);
+  // A menu without its way back would hold the stage for ever: it does not
+  // open, and the stage plays on.
+  if (!menu || !dynamic_cast<engine::ui::Button*>(menu->getChildByName("Button_4"))) {
+    engine::logLine("pause menu: %s has no back button; the menu stays closed", kLayout);
+    return false;
+  }
   ExternalAdManager::getInstance()->showInerstitialMenu();
   addBackground();
 
-  engine::Ref<engine::Node> menu = engine::LayoutLoader::createNode("res/menu.csb");
-  if (menu) {
-    menu->setAnchorPoint({0.5f, 0.5f});
-    menu->setPosition(window().width * 0.5f, window().height * 0.5f);
-    addChild(menu);
-    const auto button = [&](const char* name) { return dynamic_cast<engine::ui::Button*>(menu->getChildByName(name)); };
-    playButton = button("Button_4");
-    retryButton = button("Button_3");
-    stageButton = button("Button_2");
-    gameButton = button("Button_5");
-    const auto bind = [this](engine::ui::Button* target, void (PopupMenu::*handler)(engine::ui::Widget*, engine::ui::TouchEventKind)) {
-      if (target) target->setTouchHandler([this, handler](engine::ui::Widget* sender, engine::ui::TouchEventKind kind) {
-        (this->*handler)(sender, kind);
-      });
-    };
-    bind(playButton, &PopupMenu::playCallback);
-    bind(retryButton, &PopupMenu::retryCallback);
-    bind(stageButton, &PopupMenu::stageCallback);
-    bind(gameButton, &PopupMenu::gameCallback);
-  }
+  menu->setAnchorPoint({0.5f, 0.5f});
+  menu->setPosition(window().width * 0.5f, window().height * 0.5f);
+  addChild(menu);
+  const auto button = [&](const char* name) { return dynamic_cast<engine::ui::Button*>(menu->getChildByName(name)); };
+  playButton = button("Button_4");
+  retryButton = button("Button_3");
+  stageButton = button("Button_2");
+  gameButton = button("Button_5");
+  const auto bind = [this](engine::ui::Button* target, void (PopupMenu::*handler)(engine::ui::Widget*, engine::ui::TouchEventKind)) {
+    if (target) target->setTouchHandler([this, handler](engine::ui::Widget* sender, engine::ui::TouchEventKind kind) {
+      (this->*handler)(sender, kind);
+    });
+  };
+  bind(playButton, &PopupMenu::playCallback);
+  bind(retryButton, &PopupMenu::retryCallback);
+  bind(stageButton, &PopupMenu::stageCallback);
+  bind(gameButton, &PopupMenu::gameCallback);
 
   swallowAll_ = engine::TouchListener::create();
   swallowAll_->swallowTouches = true;
@@ -90,10 +98,13 @@ void PopupMenu::addBackground() {
     }
   }
   if (!background) background = engine::Sprite::create("partsImage/background4.png");
-  if (background) layer->addChild(background);
   layer->setName("background");
   layer->setScale(960.0f / window().width);
   layer->setPosition(window().width * 0.5f, window().height * 0.5f);
+  if (background) {
+    layer->addChild(background);
+    stage_background::coverWindow(*layer, *background);
+  }
   addChild(layer, -5);
 }
 

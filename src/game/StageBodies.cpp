@@ -17,6 +17,17 @@
 
 namespace {
 
+// Coordinates the stage's whole numbers hold, far past any screen; a map
+// that places something beyond them (or at no number at all) loses it.
+constexpr float kFarthestCoordinate = 1e6f;
+
+bool onSomeScreen(engine::Vec2 at) {
+  const bool fits = std::isfinite(at.x) && std::isfinite(at.y) && std::abs(at.x) < kFarthestCoordinate &&
+                    std::abs(at.y) < kFarthestCoordinate;
+  if (!fits) engine::logLine("the map places a body at (%g, %g), beyond any screen; it is left out", at.x, at.y);
+  return fits;
+}
+
 // Grey stone: a dark rim around a lighter face.
 constexpr engine::Color4 kFixedBlockColour{150, 146, 140, 255};
 constexpr engine::Color4 kFixedBlockRim{84, 80, 76, 255};
@@ -67,13 +78,16 @@ bool PhysicsWorldScene::loadMap() {
     addChild(contents->mapNode);
     machines = contents->machines;
     createMachine(machines);
-    for (const DataManager::block& block : contents->blocks)
+    for (const DataManager::block& block : contents->blocks) {
+      if (!onSomeScreen(block.center)) continue;
       createBlock(block.localVertices, static_cast<int>(block.localVertices.size()), static_cast<int>(block.center.x),
                   static_cast<int>(block.center.y), block.type);
+    }
     for (const StageMapTexturedTile& tile : contents->texturedTiles)
       createTexturedTileBody(tile, mapNode.tileSprite(kTexturedTileLayer, tile.column, tile.row) != nullptr);
     for (const DataManager::enemy& enemy : contents->enemies)
-      createEnemy(static_cast<int>(enemy.position.x), static_cast<int>(enemy.position.y), enemy.move, enemy.onlyJump);
+      if (onSomeScreen(enemy.position))
+        createEnemy(static_cast<int>(enemy.position.x), static_cast<int>(enemy.position.y), enemy.move, enemy.onlyJump);
   }
   totalEnemies = enemyCount;
   crushRate1 /= 100;

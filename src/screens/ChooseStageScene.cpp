@@ -89,9 +89,7 @@ void ChooseStageScene::placeOwnNodes(float layoutHeight) {
     if (data->isReviewDone || data->appWeakReqFlag) badge->setVisible(false);
   }
   if (auto* wall = menu::childAs<engine::ui::Button>(rootNode.get(), "button_wall")) {
-    wall->setAnchorPoint({0, 1});
-    wall->setPosition({20 * static_cast<float>(std::pow(static_cast<double>(L / H), 3)), H - 40});
-    wall->setScale(H / L);
+    menu::placeInTopLeftCorner(*wall, L);
     wall->setTouchHandler(menu::onEnded([this] {
       if (overlayOpen()) return;
       menu::playTap();

@@ -14,17 +14,15 @@ bool CreditLayer::init() {
   if (!Layer::init()) return false;
   root_ = menu::addOverlayLayout(*this, kLayoutFile, "credit", kOpenLast);
   if (!root_) return false;
-  const engine::Size window = engine::Screen::shared().windowSize();
-
-  const float h = root_->getContentSize().height, H = window.height;
+  menu::coverWindow(*root_, "credit_veil");
+  const float h = root_->getContentSize().height;
   if (engine::Node* panel = root_->getChildByName("Panel_3")) {
     panel->setPosition({0, kPanelShift});
     if (auto* back = menu::childAs<engine::ui::Button>(panel, "button_back")) {
       back->setTouchHandler([this](engine::ui::Widget* sender, engine::ui::TouchEventKind type) {
         buttonBackCallback(sender, type);
       });
-      back->setAnchorPoint({0, 1});
-      back->setPosition({40, (h - kPanelShift) - ((h - H) / 2 + 40)});
+      menu::placeInTopLeftCorner(*back, h, root_, {0, kPanelShift});
     }
   }
   menu::claimEveryTouch(*this);

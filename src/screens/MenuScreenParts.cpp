@@ -117,6 +117,35 @@ engine::Node* addOverlayLayout(engine::Node& layer, const char* file, const char
   return root.get();
 }
 
+void coverWindow(engine::Node& root, const char* name) {
+  engine::Node* backdrop = root.getChildByName(name);
+  if (!backdrop || root.getScaleX() <= 0 || root.getScaleY() <= 0) return;
+  const engine::Size window = engine::Screen::shared().windowSize(), layout = root.getContentSize();
+  const float width = std::max(window.width / root.getScaleX(), layout.width);
+  const float height = std::max(window.height / root.getScaleY(), layout.height);
+  backdrop->setAnchorPoint({0, 0});
+  backdrop->setContentSize({width, height});
+  backdrop->setPosition({(layout.width - width) / 2, (layout.height - height) / 2});
+}
+
+void placeInTopLeftCorner(engine::Node& button, float layoutHeight, const engine::Node* frame, engine::Vec2 shift) {
+  const float H = engine::Screen::shared().windowSize().height, L = layoutHeight;
+  if (H <= 0 || L <= 0) return;
+  const engine::Vec2 topLeft{20 * static_cast<float>(std::pow(static_cast<double>(L / H), 3)), H - 40};
+  if (!frame) frame = button.getParent();
+  float frameScale = 1;
+  engine::Vec2 place = topLeft;
+  if (frame) {
+    const engine::Vec2 origin = frame->convertToWorldSpace({0, 0});
+    const float unit = (frame->convertToWorldSpace({1, 0}) - origin).length();
+    if (unit > 0) frameScale = unit;
+    place = frame->convertToNodeSpace(topLeft) - shift;
+  }
+  button.setAnchorPoint({0, 1});
+  button.setPosition(place);
+  button.setScale(H / L / frameScale);
+}
+
 void purgeCaches() {
   engine::TextureStore::shared().purge();
   engine::FontStore::shared().purge();

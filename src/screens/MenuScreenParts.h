@@ -54,6 +54,20 @@ inline void closePopup(engine::Node& popup, std::function<void()> done) {
 // Null when the file can't be loaded.
 engine::Node* addOverlayLayout(engine::Node& layer, const char* file, const char* name, int openLast);
 
+// The overlay's backdrop `name`, a child of its layout `root` (laid out for a
+// lower window and centred on it), made to cover the whole window.
+void coverWindow(engine::Node& root, const char* name);
+
+// The select screens' top-left corner button (the gift button, the bonus
+// select's return), anchored at its top-left corner, placed and scaled for
+// a layout `layoutHeight` high. The overlays' back buttons take exactly
+// this place, over the dimmed button, so that no doubled button shows.
+// The button's parent shares the coordinates of `frame` (its layout's root,
+// which an opening animation leaves alone) shifted by `shift`; by default
+// the parent is the frame.
+void placeInTopLeftCorner(engine::Node& button, float layoutHeight, const engine::Node* frame = nullptr,
+                          engine::Vec2 shift = {});
+
 // The engine's cached textures and fonts are dropped when a screen goes.
 void purgeCaches();
 

@@ -98,9 +98,7 @@ void ReviewStageScene::placeOwnNodes() {
     if (engine::Node* node = rootNode->getChildByName(name)) node->setVisible(false);
   if (auto* back = menu::childAs<engine::ui::Button>(rootNode.get(), "button_return")) {
     back->setVisible(true);
-    back->setAnchorPoint({0, 1});
-    back->setPosition({20 * static_cast<float>(std::pow(static_cast<double>(kDesignHeight / H), 3)), H - 40});
-    back->setScale(H / kDesignHeight);
+    menu::placeInTopLeftCorner(*back, kDesignHeight);
     back->setTouchHandler(menu::onEnded([this] {
       if (overlayOpen() || !beginLeaving()) return;
       DataManager::getInstance()->isBonusMode = false;

@@ -36,14 +36,12 @@ bool SettingLayer::init() {
   if (!Layer::init()) return false;
   root_ = menu::addOverlayLayout(*this, kLayoutFile, "setting", kOpenLast);
   if (!root_) return false;
-  const engine::Size window = engine::Screen::shared().windowSize();
+  menu::coverWindow(*root_, "setting_veil");
   show_ = root_->getChildByName("setting_show");
 
   if (auto* back = menu::childAs<engine::ui::Button>(show_, "button_back")) {
     back->setTouchHandler([this](Widget* sender, TouchEventKind type) { buttonBackCallback(sender, type); });
-    const float h = root_->getContentSize().height, H = window.height;
-    back->setAnchorPoint({0, 1});
-    back->setPosition({40, h - ((h - H) / 2 + 40)});
+    menu::placeInTopLeftCorner(*back, root_->getContentSize().height, root_);
   }
   auto bind = [this](const char* name, engine::ui::TouchHandler handler) {
     if (auto* widget = menu::childAs<Widget>(show_, name)) widget->setTouchHandler(std::move(handler));

@@ -41,6 +41,8 @@ bool covers(const engine::Node* node, engine::Vec2 world) {
   return engine::Rect(0, 0, size.width, size.height).contains(local);
 }
 
+constexpr const char* kSkyName = "titleback_001";
+
 float power(float base, double exponent) { return static_cast<float>(std::pow(static_cast<double>(base), exponent)); }
 
 }  // namespace
@@ -139,6 +141,15 @@ void StageSelectLayer::playRootLoop() {
 
 void StageSelectLayer::placeSharedNodes(float layoutHeight) {
   const float W = window().width, H = window().height, L = layoutHeight;
+  // The sky is drawn for the layout's height; a taller window would show
+  // black above it, so it grows to the window's height.
+  if (engine::Node* sky = rootNode->getChildByName(kSkyName); sky && rootNode->getScaleY() > 0) {
+    const float top = H / rootNode->getScaleY();
+    if (top > L) {
+      sky->setScale(sky->getScaleX() * top / L, sky->getScaleY() * top / L);
+      sky->setPositionY(top / 2);
+    }
+  }
   if (auto* setting = menu::childAs<Button>(rootNode.get(), "button_setting")) {
     setting->setAnchorPoint({1, 1});
     setting->setPosition({W - 10 * power(L / H, 6), H - 40});

@@ -14,23 +14,13 @@
 namespace stage_detail {
 namespace {
 
-struct SlopeVariant {
-  Role start;
-  Role end;
-  bool leftward;       // falls to the left: starts at the top-right corner
-  // How far step k of the path has gone: 2 means k tiles, 1 means ⌊k ÷ 2⌋.
-  int columnsPerStep;
-  int rowsPerStep;
-  bool endInEdge2Too;  // only the 45-degree variants look at "edge2"
-};
-
 constexpr std::array<SlopeVariant, 6> kSlopes = {{
-    {Role::TopRight45, Role::BottomLeft45, true, 2, 2, true},
-    {Role::TopLeft45, Role::BottomRight45, false, 2, 2, true},
-    {Role::TopRight30, Role::BottomLeft30, true, 2, 1, false},
-    {Role::TopLeft30, Role::BottomRight30, false, 2, 1, false},
-    {Role::TopRight60, Role::BottomLeft60, true, 1, 2, false},
-    {Role::TopLeft60, Role::BottomRight60, false, 1, 2, false},
+    {Role::TopRight45, Role::BottomLeft45, true, 2, 2, true, 0},
+    {Role::TopLeft45, Role::BottomRight45, false, 2, 2, true, 1},
+    {Role::TopRight30, Role::BottomLeft30, true, 2, 1, false, 2},
+    {Role::TopLeft30, Role::BottomRight30, false, 2, 1, false, 3},
+    {Role::TopRight60, Role::BottomLeft60, true, 1, 2, false, 4},
+    {Role::TopLeft60, Role::BottomRight60, false, 1, 2, false, 5},
 }};
 
 const SlopeVariant* slopeStartingWith(Role edge) {
@@ -39,23 +29,12 @@ const SlopeVariant* slopeStartingWith(Role edge) {
   return nullptr;
 }
 
-int advance(int k, int perStep) { return perStep == 2 ? k : k / 2; }
-
-// Walks the variant's path from (x, y) and returns the end tile, if any.
+// The end tile of the variant's path from (x, y), if any.
 std::optional<StageTile> findEnd(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y,
                                  const SlopeVariant& variant) {
-  const engine::TileMap& map = tiles.map();
-  for (int k = 0;; ++k) {
-    const int column = variant.leftward ? x - advance(k, variant.columnsPerStep) : x + advance(k, variant.columnsPerStep);
-    const int row = y + advance(k, variant.rowsPerStep);
-    // Leftward paths stop before column 0, as the designers' maps expect.
-    if (variant.leftward ? !(column > 0 && row < map.height) : !(row < map.height && column < map.width))
-      return std::nullopt;
-    const StageTile tile(tiles, layer, column, row);
-    if (!tile.counts()) continue;
-    if (tile.marks().edge == variant.end || (variant.endInEdge2Too && tile.marks().edge2 == variant.end))
-      return tile;
-  }
+  const std::optional<std::pair<int, int>> end = tiles.slopeEnd(layer, x, y, variant);
+  if (!end) return std::nullopt;
+  return StageTile(tiles, layer, end->first, end->second);
 }
 
 }  // namespace

@@ -81,10 +81,77 @@ const TileMarks* StageTiles::marks(std::uint32_t gid) const {
   return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
 }
 
+namespace {
+std::uint64_t readCount = 0;
+}  // namespace
+
+std::uint64_t tilesRead() { return readCount; }
+
+std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& layer, int x, int y,
+                                                        const SlopeVariant& variant) const {
+  const int width = map_.width, height = map_.height;
+  if (width <= 0 || height <= 0) return std::nullopt;
+  std::vector<std::int32_t>& answers = slopeEnds_[{&layer, variant.index}];
+  // Two entries per tile: the path's next step depends on whether it is at
+  // an even or an odd step.
+  if (answers.empty()) answers.assign(2 * static_cast<std::size_t>(width) * height, kUnknown);
+  std::vector<std::size_t> passed;
+  int column = x, row = y, odd = 0;
+  std::int32_t answer = -1;
+  for (;;) {
+    // Leftward paths stop before column 0, as the designers' maps expect.
+    if (variant.leftward ? !(column > 0 && row < height) : !(row < height && column < width)) break;
+    const std::size_t state = (static_cast<std::size_t>(odd) * height + row) * width + column;
+    if (answers[state] != kUnknown) {
+      answer = answers[state];
+      break;
+    }
+    passed.push_back(state);
+    const StageTile tile(*this, layer, column, row);
+    if (tile.counts() &&
+        (tile.marks().edge == variant.end || (variant.endInEdge2Too && tile.marks().edge2 == variant.end))) {
+      answer = row * width + column;
+      break;
+    }
+    const int columns = odd ? 1 : variant.columnsPerStep == 2, rows = odd ? 1 : variant.rowsPerStep == 2;
+    column += variant.leftward ? -columns : columns;
+    row += rows;
+    odd ^= 1;
+  }
+  for (std::size_t state : passed) answers[state] = answer;
+  if (answer < 0) return std::nullopt;
+  return std::pair{answer % width, answer / width};
+}
+
+int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column, int row) const {
+  const int width = map_.width, height = map_.height;
+  if (column < 0 || column >= width || row < 0 || row >= height) return -1;
+  std::vector<std::int32_t>& below = cornersBelow_[&layer];
+  if (below.empty()) {
+    below.assign(static_cast<std::size_t>(width) * height, -1);
+    for (int x = 0; x < width; ++x) {
+      std::int32_t next = -1;
+      for (int y = height - 1; y >= 0; --y) {
+        const StageTile tile(*this, layer, x, y);
+        if (tile.counts() && tile.marks().hasRole(Role::BottomRightCorner)) next = y;
+        below[static_cast<std::size_t>(y) * width + x] = next;
+      }
+    }
+  }
+  return below[static_cast<std::size_t>(row) * width + column];
+}
+
+void StageTiles::forgetSearches(const engine::MapLayer& layer) const {
+  cornersBelow_.erase(&layer);
+  std::erase_if(slopeEnds_, [&](const auto& entry) { return entry.first.first == &layer; });
+}
+
 StageTile::StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y)
     : marks_(tiles.marks(layer.tiles.gidAt(x, y))),
       position_(tiles.map().tilePosition(x, y)),
-      tileSize_(tiles.map().tileSize()) {}
+      tileSize_(tiles.map().tileSize()) {
+  ++readCount;
+}
 
 const TileMarks& StageTile::marks() const {
   static const TileMarks none;

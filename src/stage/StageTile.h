@@ -6,6 +6,8 @@
 // src/stage.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -49,8 +51,27 @@ struct TileMarks {
   bool hasRole(Role role) const { return edge == role || edge2 == role; }
 };
 
+// A slope's path from its start tile at the top to its end tile at the
+// bottom: 1:1, 1:2 or 2:1, falling left or right.
+struct SlopeVariant {
+  Role start;
+  Role end;
+  bool leftward;  // falls to the left: starts at the top-right corner
+  // How far step k of the path has gone: 2 means k tiles, 1 means ⌊k ÷ 2⌋.
+  int columnsPerStep;
+  int rowsPerStep;
+  bool endInEdge2Too;  // only the 45-degree variants look at "edge2"
+  int index;           // its place in the table of variants
+};
+
 // The marks of every tile that has properties, by global id, with the map's
-// geometry.
+// geometry, and the searches for the ends of slopes and rectangles.
+//
+// A search walks from a start tile until it meets an end tile or the map's
+// edge. Done afresh from every start, a map full of unfinished slopes costs
+// the cube of its side; so each search remembers, per layer, the answer of
+// every tile it passed (its end lies where theirs does), and each tile is
+// worked out once.
 class StageTiles {
  public:
   explicit StageTiles(const engine::TileMap& map);
@@ -59,13 +80,31 @@ class StageTiles {
   // Null when the tile doesn't count: id 0, or no property map.
   const TileMarks* marks(std::uint32_t gid) const;
 
+  // The end tile (column, row) of the slope starting at (x, y), or none.
+  std::optional<std::pair<int, int>> slopeEnd(const engine::MapLayer& layer, int x, int y,
+                                              const SlopeVariant& variant) const;
+  // The first row at or below `row` whose tile in `column` has the role of a
+  // bottom-right corner, or -1.
+  int bottomRightCornerFrom(const engine::MapLayer& layer, int column, int row) const;
+  // After a change of a layer's tiles that could make or unmake an end.
+  void forgetSearches(const engine::MapLayer& layer) const;
+
  private:
   const engine::TileMap& map_;
   std::vector<std::pair<std::uint32_t, TileMarks>> byGid_;  // sorted by gid
   // Index into byGid_ by gid − the first gid there, or -1, when the ids span
   // a small enough range (they do in every real map).
   std::vector<std::int32_t> dense_;
+  // Answers of the searches by layer (and variant): per tile the index of
+  // its end tile, -1 for none, kUnknown while not worked out.
+  static constexpr std::int32_t kUnknown = -2;
+  mutable std::map<std::pair<const engine::MapLayer*, int>, std::vector<std::int32_t>> slopeEnds_;
+  mutable std::map<const engine::MapLayer*, std::vector<std::int32_t>> cornersBelow_;
 };
+
+// Tiles read by the stage code so far in this process: the searches for a
+// slope's or a corner's end must stay linear in the map's tiles.
+std::uint64_t tilesRead();
 
 class StageTile {
  public:

@@ -102,14 +102,12 @@ void makeNormalBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, co
   if (!tile.marks().hasRole(Role::TopRightCorner) || blocks.empty()) return;
   DataManager::block& last = blocks.back();
   last.vertices.push_back({tile.right(), tile.top()});
-  for (int row = y; row < tiles.map().height; ++row) {
-    const StageTile below(tiles, layer, x, row);
-    if (!below.counts() || !below.marks().hasRole(Role::BottomRightCorner)) continue;
-    last.vertices.push_back({below.right(), below.bottom()});
-    last.vertices.push_back({last.vertices.front().x, last.vertices[2].y});
-    last = calcLocalVertices(std::move(last));
-    return;
-  }
+  const int row = tiles.bottomRightCornerFrom(layer, x, y);
+  if (row < 0) return;
+  const StageTile below(tiles, layer, x, row);
+  last.vertices.push_back({below.right(), below.bottom()});
+  last.vertices.push_back({last.vertices.front().x, last.vertices[2].y});
+  last = calcLocalVertices(std::move(last));
 }
 
 void makeTextureBlock(const StageTiles& tiles, engine::MapLayer& layer, int x, int y,
@@ -123,7 +121,11 @@ void makeTextureBlock(const StageTiles& tiles, engine::MapLayer& layer, int x, i
     texturedBodies->push_back({x, y, tile.position(), size, {size.width + 1, size.height + 1}});
     return;
   }
-  if (tile.marks().edge == Role::None) layer.tiles.remove(x, y);
+  if (tile.marks().edge != Role::None) return;
+  // A tile with a role in "edge2" alone can end a slope: the searches look
+  // at the layer again.
+  if (tile.marks().edge2 != Role::None) tiles.forgetSearches(layer);
+  layer.tiles.remove(x, y);
 }
 
 }  // namespace stage_detail

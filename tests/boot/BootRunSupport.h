@@ -4,6 +4,13 @@
 // writable directory).
 
 #include <picojson.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -69,5 +76,44 @@ class BootRunTest : public db_test::TestDatabase {
 };
 
 using Scenes = std::vector<std::string>;
+
+// The program started without waiting for it, its standard error dropped.
+inline pid_t startInBackground(const std::vector<std::string>& arguments) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    freopen("/dev/null", "w", stderr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Its wait status once it has ended within `limit`; else it is killed and
+// nothing is returned.
+inline std::optional<int> waitForExit(pid_t child, std::chrono::milliseconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return std::nullopt;
+}
+
+// Waits until the run's trace shows the scene `name`.
+inline bool waitForScene(const std::string& trace, const std::string& name, std::chrono::milliseconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    for (const picojson::object& line : jsonLines(trace))
+      if (line.at("event").get<std::string>() == "scene" && line.at("name").get<std::string>() == name) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
 
 }  // namespace boot_test

@@ -64,42 +64,18 @@ TEST_P(HostSignalTest, EndsTheRunCleanlyAtOnce) {
       CLEAVIX_EXECUTABLE, "--headless", "--frames", "100000000", "--data-dir", folder, "--network", "on",
       "--script", script, "--trace", trace, "--master-url", c.serverAnswers ? server.url() : silent.url()};
 
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    freopen("/dev/null", "w", stderr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const pid_t child = boot_test::startInBackground(arguments);
   // The moment: once the loading scene (no answer) or the title is there.
   const std::string awaited = c.serverAnswers ? "TitleScene" : "LoadVersionScene";
-  const auto giveUp = Clock::now() + 20s;
-  bool reached = false;
-  while (!reached && Clock::now() < giveUp) {
-    std::this_thread::sleep_for(20ms);
-    for (const picojson::object& line : boot_test::jsonLines(trace))
-      if (line.at("event").get<std::string>() == "scene" && line.at("name").get<std::string>() == awaited) reached = true;
-  }
-  EXPECT_TRUE(reached) << awaited << " never came";
+  EXPECT_TRUE(boot_test::waitForScene(trace, awaited, 20s)) << awaited << " never came";
   std::this_thread::sleep_for(300ms);
   ::kill(child, c.signal);
   const auto signalled = Clock::now();
-  int status = 0;
-  bool ended = false;
-  while (!ended && Clock::now() < signalled + 5s) {
-    ended = waitpid(child, &status, WNOHANG) == child;
-    if (!ended) std::this_thread::sleep_for(10ms);
-  }
-  if (!ended) {
-    ::kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
+  const std::optional<int> ended = boot_test::waitForExit(child, 5s);
   ASSERT_TRUE(ended) << "still running 5 s after the signal";
   EXPECT_LT(Clock::now() - signalled, 3s);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by itself";
-  EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+  ASSERT_TRUE(WIFEXITED(*ended)) << "ended by a signal, not by itself";
+  EXPECT_EQ(WEXITSTATUS(*ended), 128 + c.signal);
   const std::string text = test_support::readFile(trace);
   EXPECT_TRUE(!text.empty() && text.back() == '\n') << "the trace ends in the middle of a line";
 }

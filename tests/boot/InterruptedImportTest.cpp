@@ -61,15 +61,7 @@ class InterruptedImportTest : public boot_test::BootRunTest {
     const std::vector<std::string> arguments = command();
     // Also zeroes the request counts.
     server.setAnswers(versionAnswer, masterAnswer);
-    const pid_t child = fork();
-    if (child == 0) {
-      std::vector<char*> argv;
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      freopen("/dev/null", "w", stderr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    const pid_t child = boot_test::startInBackground(arguments);
     KilledRun run;
     const auto giveUp = Clock::now() + std::chrono::seconds(20);
     std::optional<Clock::time_point> requested;

@@ -397,6 +397,44 @@ TEST_F(MasterDataSyncTest, ProgressBesideIncompleteVersionRowsSurvivesTheNextSta
   }
 }
 
+// Rows lost in the middle (two processes once wrote the same file): the
+// missing ids are added, never ids from the row count, and each row stays
+// the progress of the stage of its id.
+TEST_F(MasterDataSyncTest, PlayerRowsAreCompletedAndReadByTheirIds) {
+  firstStart();
+  ASSERT_EQ(UserStateDAO::getInstance()->updateData("playable = 1, cleared = 1, highScore = 3", "id = 4"), 0);
+  ASSERT_EQ(UserStateDAO::getInstance()->updateData("playable = 1", "id = 5"), 0);
+  // Stage 3's row and everything after stage 5 lost.
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(UserStateDAO::getInstance()->SQLiteOpen(&connection), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(connection, "DELETE FROM userstate WHERE id = 3 OR id > 5; DELETE FROM userreviewstate WHERE id = 1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(connection);
+
+  launch();
+  VersionOptions newer;
+  newer.subVersions = {2, 1, 1, 1, 1};
+  data().confirmMasterVersion(nullptr, ok(versionDocument(newer)));
+  data().setMasterData(nullptr, ok(masterDocument()));
+  std::vector<std::string> ids;
+  for (const auto& row : UserStateDAO::getInstance()->getAllDBData()) ids.push_back(row.at(0));
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+  EXPECT_EQ(UserStateDAO::getInstance()->getDataById(3), (SQLiteDAO::Row{"3", "0", "0", "0", "1"}));
+  EXPECT_EQ(UserStateDAO::getInstance()->getOneDataById(4, "highScore"), "3");
+  EXPECT_EQ(UserReviewStateDAO::getInstance()->countAllData(), 3);
+
+  // Read with a row still missing: each row goes to the stage of its id.
+  ASSERT_EQ(UserStateDAO::getInstance()->SQLiteOpen(&connection), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(connection, "DELETE FROM userstate WHERE id = 3;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(connection);
+  data().setVariousMessage();
+  ASSERT_EQ(data().stageStates.size(), 9u);
+  EXPECT_EQ(data().stageStates[3].highScore, 3) << "stage 4's score";
+  EXPECT_EQ(data().stageStates[4].playable, 1) << "stage 5 open";
+  EXPECT_EQ(data().stageStates[2].playable, 0) << "stage 3 has no row";
+}
+
 TEST_F(MasterDataSyncTest, NoResponseWithoutADatabaseDropsEveryTableAndEndsWithStatusOne) {
   launch();
   data().confirmMasterVersion(nullptr, failed(0));

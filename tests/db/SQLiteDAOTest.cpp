@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "TestDatabase.h"
 
 using ::testing::ElementsAre;
@@ -260,6 +263,48 @@ TEST_F(SQLiteDAOTest, UpdatesAndCountsWithTheCatalogueStatements) {
   EXPECT_EQ(userState.getOneDataById(4, "highScore"), "3");
   EXPECT_NE(userState.updateData("noSuchColumn = 1", "id = 1"), 0);
   EXPECT_EQ(userState.countDataBySentence("noSuchColumn = 1"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Another process (here another connection) in the middle of a write: the
+// table store waits for it instead of failing at once with SQLITE_BUSY.
+TEST_F(SQLiteDAOTest, AWriteWaitsForAnotherConnectionsTransaction) {
+  ASSERT_EQ(userState.createTable(), 0);
+  ASSERT_EQ(userState.insertInitData(3), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(userState.SQLiteOpen(&other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE userstate SET cleared = 1 WHERE id = 3;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  std::thread finisher([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+  });
+  EXPECT_EQ(userState.updateData("cleared = 1", "id = 2"), SQLITE_OK);
+  finisher.join();
+  sqlite3_close(other);
+  EXPECT_EQ(userState.countDataBySentence("cleared = 1"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A table object without columns can make no table: an error value, and a
+// table of that name keeps its rows.
+TEST_F(SQLiteDAOTest, CreateTableWithoutColumnsFailsAndDropsNothing) {
+  ASSERT_EQ(userState.createTable(), 0);
+  ASSERT_EQ(userState.insertInitData(3), 0);
+  SQLiteDAO bare;
+  bare.tableName = "userstate";
+  EXPECT_NE(bare.createTable(), 0);
+  EXPECT_EQ(userState.countAllData(), 3);
+  bare.columnTypes = {SQLiteDAO::kInteger};  // a type without its name
+  EXPECT_NE(bare.createTable(), 0);
+  EXPECT_EQ(userState.countAllData(), 3);
 }
 
 }  // namespace

@@ -26,6 +26,27 @@ class StageSafeguards : public StageFixture {
   }
 };
 
+// A downloaded map may place things where no number of the stage's reaches:
+// they are left out, the rest of the stage is built.
+TEST_F(StageSafeguards, ThingsPlacedBeyondAnyScreenAreLeftOut) {
+  const std::string map =
+      R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="24" height="20" tilewidth="40" tileheight="40" infinite="0">
+ <objectgroup id="1" name="wall">
+  <object id="1" x="1e39" y="100" width="20" height="100"/>
+  <object id="2" x="200" y="100" width="20" height="100"/>
+ </objectgroup>
+ <objectgroup id="2" name="enemy">
+  <object id="3" name="enemy" x="3e9" y="640" width="40" height="40"/>
+  <object id="4" name="enemy" x="390" y="640" width="40" height="40"/>
+ </objectgroup>
+</map>)";
+  insertStage(5, 3, map);
+  PhysicsWorldScene& stage = start();
+  EXPECT_EQ(stage.totalEnemies, 1);
+  EXPECT_TRUE(logs.contains("beyond any screen")) << ::testing::PrintToString(logs.lines());
+}
+
 TEST_F(StageSafeguards, SettleTablesGrowWithMoreThanAHundredBlocksAfterCutsAndThirtyEnemies) {
   PhysicsWorldScene& stage = startEmpty();
   // A grey shelf carries a ten by ten stack of blue blocks.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -134,6 +135,18 @@ class MenuScreenTest : public data_test::DataManagerTest {
     return count;
   }
 
+  // Draws the frame and saves it in the build's test-output folder; the path.
+  static std::string saveFrame(const std::string& name) {
+    // Labels take their size when first drawn; the game draws every frame,
+    // so its second drawing is what a player sees.
+    engine::FrameLoop::shared().drawFrame();
+    engine::FrameLoop::shared().drawFrame();
+    const std::string directory = std::string(CLEAVIX_BINARY_DIR) + "/test-output";
+    std::filesystem::create_directories(directory);
+    const std::string path = directory + "/" + name;
+    EXPECT_TRUE(engine::GraphicsDevice::saveScreenshot(path));
+    return path;
+  }
   static engine::Vec2 centreOf(const engine::Node& node) {
     const engine::Size size = node.getContentSize();
     return node.convertToWorldSpace({size.width / 2, size.height / 2});

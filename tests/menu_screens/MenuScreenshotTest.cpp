@@ -51,17 +51,7 @@ class Picture {
 
 class MenuScreenshotTest : public MenuScreenTest {
  protected:
-  std::string shoot(const std::string& name) {
-    // Labels take their size when first drawn; the game draws every frame,
-    // so its second drawing is what a player sees.
-    engine::FrameLoop::shared().drawFrame();
-    engine::FrameLoop::shared().drawFrame();
-    const std::string directory = std::string(CLEAVIX_BINARY_DIR) + "/test-output";
-    std::filesystem::create_directories(directory);
-    const std::string path = directory + "/" + name;
-    EXPECT_TRUE(engine::GraphicsDevice::saveScreenshot(path));
-    return path;
-  }
+  std::string shoot(const std::string& name) { return saveFrame(name); }
   // Progress with a little of everything: five stages of area 1 cleared
   // with one, two and three stars, the other four open (stage 3's clear
   // opens stages 4 to 9), the areas after it locked.

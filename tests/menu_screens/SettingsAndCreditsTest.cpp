@@ -62,6 +62,45 @@ class SettingsTest : public MenuScreenTest {
   ChooseStageScene* select = nullptr;
 };
 
+// The back buttons take the place of the corner button under them, which
+// the overlay dims: anywhere else both show, as a doubled button.
+class BackButtonPlace : public SettingsTest, public ::testing::WithParamInterface<float> {
+ protected:
+  static engine::Rect worldRect(const engine::Node& node) {
+    const engine::Size size = node.getContentSize();
+    const engine::Vec2 low = node.convertToWorldSpace({0, 0}), high = node.convertToWorldSpace({size.width, size.height});
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+  }
+  static void expectSamePlace(const engine::Node* over, const engine::Node* under, const char* what) {
+    ASSERT_TRUE(over && under) << what;
+    const engine::Rect a = worldRect(*over), b = worldRect(*under);
+    EXPECT_NEAR(a.origin.x, b.origin.x, 2) << what;
+    EXPECT_NEAR(a.origin.y, b.origin.y, 2) << what;
+    EXPECT_NEAR(a.size.width, b.size.width, 2) << what;
+    EXPECT_NEAR(a.size.height, b.size.height, 2) << what;
+  }
+};
+
+TEST_P(BackButtonPlace, TheBackButtonsLieExactlyOverTheCornerButtonUnderThem) {
+  engine::Screen::shared().setDesignSize({960, GetParam()});
+  SettingLayer& settings = openSettings();
+  engine::Node* back = part(settings, "button_back");
+  expectSamePlace(back, select->rootNode->getChildByName("button_wall"), "settings over the gift button");
+  tapNode(part(settings, "button_credit"));
+  frames(46);
+  engine::Node* credits = nullptr;
+  for (const auto& child : settings.getChildren())
+    if (dynamic_cast<CreditLayer*>(child.get())) credits = child.get();
+  ASSERT_NE(credits, nullptr);
+  engine::Node* panel = credits->getChildByName("credit")->getChildByName("Panel_3");
+  expectSamePlace(panel->getChildByName("button_back"), back, "credits over the settings' back button");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowHeights, BackButtonPlace, ::testing::Values(1704.0f, 1800.0f, 2080.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return "DesignHeight" + std::to_string(static_cast<int>(info.param));
+                         });
+
 TEST_F(SettingsTest, TheSwitchesShowTheStoredStatesWhenOpened) {
   installProgress(18, 18);
   ASSERT_EQ(GameSettingDAO::getInstance()->updateData("isSeOn = 0, isNotificationOn = 0", "id = 1"), 0);
@@ -169,7 +208,8 @@ TEST_F(SettingsTest, TheBackButtonClosesOnceAndShowsTheIconsAgain) {
   recordTrace();
   engine::Node* back = part(settings, "button_back");
   ASSERT_NE(back, nullptr);
-  EXPECT_NEAR(back->convertToWorldSpace({0, back->getContentSize().height}).x, 40, 0.5);
+  // Where the gift button under it stands, 20 units in from the left.
+  EXPECT_NEAR(back->convertToWorldSpace({0, back->getContentSize().height}).x, 20, 0.5);
   EXPECT_NEAR(back->convertToWorldSpace({0, back->getContentSize().height}).y, 1704 - 40, 0.5)
       << "40 units below the top of the window";
   tapNode(back);

@@ -1,6 +1,8 @@
 // The stage select: its pages and frames for the progress in DataManager,
 // the locked-area popup, the page moves by arrow and swipe, and the stage
 // tap that starts one stage.
+#include <SDL_image.h>
+
 #include "MenuScreenTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -116,6 +118,34 @@ TEST_F(StageSelectTest, ANewPlayerSeesEighteenStagesWithAllButTheFirstDimmed) {
   EXPECT_TRUE(layer.lockedPopup->isVisible()) << "the tutorial's second page opens the popup";
   EXPECT_FALSE(layer.canTurnPage);
   EXPECT_EQ(popupText(layer), "前エリアであと6ステージクリアすれば\nこのエリアが解放されます");
+}
+
+// The cover of a locked stage is a picture of its own; its padlock must lie
+// clear of the band where the stage's number is drawn.
+TEST_F(StageSelectTest, ThePadlockOfALockedStageLeavesItsNumberClear) {
+  installProgress(18, 1);
+  ChooseStageScene& layer = open();
+  const auto& item = layer.stageItems[1];
+  ASSERT_TRUE(dimmed(item));
+  ASSERT_NE(item.numberLabel, nullptr);
+  const engine::Size panel = item.framePanel->getContentSize();
+  const std::string file = engine::FileLocator::shared().fullPathFor("res/menu/frame_locked.png");
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr) << file;
+  SDL_Surface* cover = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_EQ(cover->w, static_cast<int>(panel.width));
+  ASSERT_EQ(cover->h, static_cast<int>(panel.height));
+  // The digits are about as high as the label's font, around its centre.
+  const float centre = item.numberLabel->getPosition().y, half = item.numberLabel->getFontSize() / 2;
+  int padlock = 0;
+  for (int y = static_cast<int>(cover->h - (centre + half)); y < static_cast<int>(cover->h - (centre - half)); ++y)
+    for (int x = 30; x < cover->w - 30; ++x) {
+      const auto* rgba = static_cast<const std::uint8_t*>(cover->pixels) + y * cover->pitch + x * 4;
+      if (rgba[3] > 0 && rgba[0] + rgba[1] + rgba[2] > 60) ++padlock;
+    }
+  SDL_FreeSurface(cover);
+  EXPECT_EQ(padlock, 0) << "padlock pixels behind the number";
 }
 
 TEST_F(StageSelectTest, TheLockedPopupClosesOnATapAndTurnsBackToTheLastOpenArea) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -160,6 +161,47 @@ TEST(WorldStep, ABodyOutOfItsWorldTakesNoImpulseAndAVelocitySetWhileDisabledHold
   EXPECT_NEAR(disabled->velocity().y, 4, 1e-4);
   run(world, 1);
 }
+
+struct NotFiniteCase {
+  const char* name;
+  std::function<bool(PhysicsBody&)> give;
+};
+void PrintTo(const NotFiniteCase& c, std::ostream* out) { *out << c.name; }
+
+class NotFinite : public ::testing::TestWithParam<std::tuple<NotFiniteCase, bool>> {};
+
+// Whatever a caller hands over, enabled or not, Chipmunk never sees a value
+// that is not a finite number, so it can't abort on the next step.
+TEST_P(NotFinite, IsRefusedWhetherTheBodyIsEnabledOrNot) {
+  const auto& [c, enabled] = GetParam();
+  engine::PhysicsWorld world;
+  auto body = freeBox(world);
+  ASSERT_TRUE(body->setEnabled(enabled));
+  engine::LogCapture log;
+  EXPECT_FALSE(c.give(*body));
+  EXPECT_TRUE(log.contains("not a finite number"));
+  ASSERT_TRUE(body->setEnabled(true));
+  run(world, 2);
+  EXPECT_TRUE(std::isfinite(body->position().x) && std::isfinite(body->velocity().y));
+  EXPECT_TRUE(std::isfinite(body->angle()) && std::isfinite(body->angularVelocity()));
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NotFinite,
+    ::testing::Combine(
+        ::testing::Values(NotFiniteCase{"Impulse", [](PhysicsBody& b) { return b.applyImpulse({kNaN, 0}); }},
+                          NotFiniteCase{"ImpulsePoint", [](PhysicsBody& b) { return b.applyImpulse({1, 0}, {0, kInfinity}); }},
+                          NotFiniteCase{"Velocity", [](PhysicsBody& b) { return b.setVelocity({0, -kInfinity}); }},
+                          NotFiniteCase{"AngularVelocity", [](PhysicsBody& b) { return b.setAngularVelocity(kNaN); }},
+                          NotFiniteCase{"Position", [](PhysicsBody& b) { return b.setPosition({kInfinity, 0}); }},
+                          NotFiniteCase{"Angle", [](PhysicsBody& b) { return b.setAngle(kNaN); }}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<NotFiniteCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Enabled" : "Disabled");
+    });
 
 TEST(WorldStep, ALockedRotationStaysLockedAfterTheBodyIsDisabledAndEnabled) {
   engine::PhysicsWorld world;

@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "StageFixtures.h"
+#include "engine/tilemap/TileMapLoader.h"
+#include "stage/StageTile.h"
 #include "stage/Tiled2stage.h"
 
 namespace {
@@ -206,6 +208,50 @@ TEST(CalcLocalVertices, CentreIsTheMeanOfTheCorners) {
   EXPECT_EQ(done.center, Point(1, 2));
   EXPECT_EQ(done.localVertices, (std::vector<Point>{{-1, 1}, {2, 1}, {-1, -2}}));
   EXPECT_EQ(done.vertices, block.vertices);
+}
+
+}  // namespace
+
+namespace {
+
+// A square map whose "block" layer is full of one marked tile.
+engine::TileMap mapFullOf(int side, const std::string& properties) {
+  std::string csv;
+  for (int i = 0; i < side * side; ++i) csv += i ? ",1" : "1";
+  const std::string text = R"(<map width=")" + std::to_string(side) + R"(" height=")" + std::to_string(side) +
+                           R"(" tilewidth="40" tileheight="40">)"
+                           R"(<tileset firstgid="1" name="t" tilewidth="40" tileheight="40" tilecount="1" columns="1">)"
+                           R"(<tile id="0"><properties>)" + properties + R"(</properties></tile></tileset>)"
+                           R"(<layer name="block" width=")" + std::to_string(side) + R"(" height=")" +
+                           std::to_string(side) + R"("><data encoding="csv">)" + csv + "</data></layer></map>";
+  engine::TileMapLoadResult loaded = engine::loadTileMapText(text, ".");
+  EXPECT_TRUE(loaded) << loaded.error.message;
+  return loaded ? std::move(*loaded.map) : engine::TileMap{};
+}
+
+// Slopes and corners whose end never comes: each search used to walk to the
+// map's edge from every start tile, so the work grew with the cube of the
+// map's side. It must stay within a few reads of each tile.
+TEST(BlockData, SearchesForEndsReadEachTileAFewTimesOnly) {
+  constexpr int kSide = 160;
+  const std::pair<const char*, std::string> cases[] = {
+      {"unfinished 30-degree slopes",
+       R"(<property name="edge" value="TOP_RIGHT_30"/><property name="line" value="OVER"/>)"},
+      {"unfinished 60-degree slopes",
+       R"(<property name="edge" value="TOP_LEFT_60"/><property name="line" value="UNDER"/>)"},
+      {"unfinished 45-degree slopes",
+       R"(<property name="edge" value="TOP_RIGHT_45"/><property name="line" value="OVER"/>)"},
+      {"rectangles without a bottom-right corner",
+       R"(<property name="edge" value="TOP_LEFT_CORNER"/><property name="edge2" value="TOP_RIGHT_CORNER"/>)"},
+  };
+  for (const auto& [what, properties] : cases) {
+    engine::TileMap map = mapFullOf(kSide, properties);
+    const std::uint64_t before = stage_detail::tilesRead();
+    const auto blocks = Tiled2stage::makeBlockData(map);
+    const std::uint64_t reads = stage_detail::tilesRead() - before;
+    EXPECT_TRUE(blocks.empty()) << what;
+    EXPECT_LT(reads, 16u * kSide * kSide) << what << ": " << reads << " tile reads";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Every shipped stage with its shipped tuning, started as a test starts it
 // (no fade), then played with random strokes: short ones, ones across the
-// whole screen, and ones that the pause menu cuts off. Nothing may abort,
+// whole screen, ones through a block, and ones that the pause menu cuts off. Nothing may abort,
 // every piece shows its picture, and a stroke that a scene change cancelled
 // cuts nothing.
 
@@ -135,9 +135,21 @@ TEST_P(ShippedStages, ThirtySixRandomStrokesCutOnlyAcrossBlocksAndEveryPieceShow
         from.x = -20;
         to = {980, y(random)};
         break;
-      default:
-        to = {x(random), y(random)};
+      default: {
+        // Through a block that is still there, when there is one.
+        std::vector<Vec2> blocks;
+        for (const auto& body : stage.sliceableBodies)
+          if (body->isInWorld()) blocks.push_back(body->position());
+        if (blocks.empty()) {
+          to = {x(random), y(random)};
+          break;
+        }
+        const Vec2 through = blocks[random() % blocks.size()];
+        const Vec2 along = Vec2(std::cos(angle), std::sin(angle)) * 160;
+        from = through + along;
+        to = through - along;
         break;
+      }
     }
     const std::string when = "after stroke " + std::to_string(stroke);
     if (stroke % 4 == 3 && !stage.resultShown && engine::SceneStack::shared().depth() == 1) {
@@ -165,6 +177,8 @@ TEST_P(ShippedStages, ThirtySixRandomStrokesCutOnlyAcrossBlocksAndEveryPieceShow
     pieces = std::max(pieces, expectEveryPieceShown(stage, when));
   }
   EXPECT_GT(pieces, 0) << "some stroke cut something";
+  RecordProperty("cuts", stage.cutCount);
+  RecordProperty("mostPiecesAtOnce", pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStages, ::testing::ValuesIn(shippedStages()),

@@ -1,11 +1,15 @@
 // The stage display, the end of a stage and the pause menu on a real stage.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "StageScreensFixture.h"
 #include "db/AdTextDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
 #include "engine/ui/Text.h"
+#include "files/TempDir.h"
 #include "game/PopupMenu.h"
 #include "game/PlayArea.h"
 #include "game/StageDisplay.h"
@@ -139,6 +143,34 @@ TEST_F(StageScreensFixture, OnATallScreenTheSnapshotsBannerLeavesTheAdBandClear)
   SDL_FreeSurface(withBanner);
 }
 
+// A tall phone: 720 × 1560 pixels are 2080 design units high, far more than
+// the backgrounds' 1704. The stage's and the pause menu's backgrounds still
+// reach every edge.
+TEST_F(StageScreensFixture, OnATallPhoneTheStageAndThePauseMenuBackgroundsFillTheWindow) {
+  engine::GraphicsDevice::close();
+  std::string error;
+  ASSERT_TRUE(engine::GraphicsDevice::open({.headless = true, .widthPixels = 720, .heightPixels = 1560}, &error)) << error;
+  engine::Screen::shared().setDesignSize({960, 2080});
+  PhysicsWorldScene& stage = startStage(5, 3);
+  frames(5);
+  // Above the floor and below the display, left and right of the play field.
+  const std::vector<Vec2> edges{{300, 130}, {700, 130}, {300, 1700}, {700, 1760}, {480, 1915}};
+  const auto expectFilled = [&](const char* name) {
+    SDL_Surface* frame = shoot(name);
+    ASSERT_NE(frame, nullptr);
+    for (Vec2 p : edges) {
+      const engine::Color3 c = pixel(frame, p);
+      EXPECT_GT(c.r + c.g + c.b, 60) << name << ": black at " << p.x << ", " << p.y;
+    }
+    SDL_FreeSurface(frame);
+  };
+  expectFilled("tall-stage.png");
+  tap(StageDisplay::of(stage)->menuButton);
+  frames(20);
+  ASSERT_NE(dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene()), nullptr);
+  expectFilled("tall-pause-menu.png");
+}
+
 TEST_F(StageScreensFixture, TheWeakFlagBandShowsTheGamesOwnLine) {
   data().appWeakReqFlag = true;
   const auto entries = StageDisplay::loadTextAds(1);
@@ -234,6 +266,65 @@ TEST_F(StageScreensFixture, AStrokeUnderwayWhenThePauseMenuOpensCutsNothing) {
   touches.dispatch(engine::TouchPhase::Ended, {1, to, to, from});
   EXPECT_EQ(stage.cutCount, 1);
 }
+
+// A damaged pause-menu layout must not leave a menu without buttons that
+// takes every touch: the menu then does not open and the stage goes on.
+struct DamagedMenuCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+};
+void PrintTo(const DamagedMenuCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedMenu : public StageScreensFixture, public ::testing::WithParamInterface<DamagedMenuCase> {
+ protected:
+  void SetUp() override {
+    StageScreensFixture::SetUp();
+    std::ifstream in(std::string(CLEAVIX_RESOURCE_DIR) + "/res/menu.csb", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u);
+    std::filesystem::create_directories(folder.path() + "/res");
+    std::ofstream(folder.path() + "/res/menu.csb", std::ios::binary) << GetParam().damage(bytes);
+    // The damaged copy is found before the real one.
+    engine::FileLocator& files = engine::FileLocator::shared();
+    const std::vector<std::string> paths = files.searchPaths();
+    files.clearSearchPaths();
+    files.addSearchPath(folder.path());
+    for (const std::string& path : paths) files.addSearchPath(path);
+    engine::LayoutFileCache::shared().purge();
+  }
+  files_test::TempDir folder;
+};
+
+TEST_P(DamagedMenu, TheMenuButtonNeverLeavesThePlayerStuck) {
+  PhysicsWorldScene& stage = startStage(5, 3);
+  frames(40);
+  tap(StageDisplay::of(stage)->menuButton);
+  frames(20);
+  if (auto* menu = dynamic_cast<PopupMenu*>(engine::SceneStack::shared().runningScene())) {
+    ASSERT_NE(menu->playButton, nullptr) << "a menu without a way back";
+    tap(menu->playButton);
+    frames(3);
+  } else {
+    EXPECT_TRUE(logs.contains("menu")) << "one line says why no menu opened";
+  }
+  ASSERT_EQ(PhysicsWorldScene::current(), &stage);
+  ASSERT_EQ(engine::SceneStack::shared().depth(), 1u);
+  const Vec2 from{500, 400}, to{580, 120};
+  swipe(from, to);
+  EXPECT_EQ(stage.cutCount, 1) << "the stage plays on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedMenu,
+    ::testing::Values(DamagedMenuCase{"Empty", [](std::string) { return std::string(); }},
+                      DamagedMenuCase{"CutInHalf", [](std::string b) { return b.substr(0, b.size() / 2); }},
+                      DamagedMenuCase{"NoTimeline", [](std::string b) { return b.substr(0, b.size() - 40); }},
+                      DamagedMenuCase{"ScrambledMiddle",
+                                      [](std::string b) {
+                                        for (std::size_t i = b.size() / 3; i < b.size() * 2 / 3; i += 5) b[i] ^= 0x5a;
+                                        return b;
+                                      }}),
+    [](const ::testing::TestParamInfo<DamagedMenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StageScreensFixture, RetryFromTheMenuStartsTheStageAfreshWithItsBanner) {
   PhysicsWorldScene& first = startStage(5, 3);

@@ -1,6 +1,7 @@
 // Bad maps give a clear error result, never a crash.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <ostream>
 
@@ -102,6 +103,37 @@ TEST(ReaderErrors, GroupsNestedTooDeeply) {
   EXPECT_EQ(result.error.code, Code::NotAMap);
 }
 
+// Class properties nested `depth` deep, inside <properties>.
+std::string nestedClassProperties(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"(<properties><property name="p" type="class" propertytype="c">)";
+  text += R"(<properties><property name="leaf" type="int" value="7"/></properties>)";
+  for (int i = 0; i < depth; ++i) text += "</property></properties>";
+  return text;
+}
+
+TEST(ReaderErrors, ClassPropertiesNestedTooDeeplyAreRefused) {
+  const std::string deep = nestedClassProperties(40000);
+  const std::pair<const char*, std::string> cases[] = {
+      {"the map's", tileMap(deep)},
+      {"an object's", tileMap(R"(<objectgroup name="o"><object id="1" x="0" y="0">)" + deep + "</object></objectgroup>")},
+      {"a tile's", tileMap(R"(<tileset firstgid="5" name="u" tilewidth="8" tileheight="8" tilecount="1" columns="1"><tile id="0">)" +
+                           deep + "</tile></tileset>")},
+  };
+  for (const auto& [where, text] : cases) {
+    const engine::TileMapLoadResult result = engine::loadTileMapText(text, readerFixtureFolder());
+    ASSERT_FALSE(result) << where;
+    EXPECT_EQ(result.error.code, Code::TooLarge) << where << ": " << result.error.message;
+    EXPECT_NE(result.error.message.find("nested"), std::string::npos) << result.error.message;
+  }
+  // A designer's own nesting is far shallower and reads as it is.
+  const engine::TileMapLoadResult fine = engine::loadTileMapText(tileMap(nestedClassProperties(20)), readerFixtureFolder());
+  ASSERT_TRUE(fine) << fine.error.message;
+  const engine::Property* level = &fine.map->properties.front();
+  for (int i = 1; i < 20; ++i) level = &level->value.members().front();
+  EXPECT_EQ(level->value.members().front().value.asInt(), 7);
+}
+
 TEST(ReaderErrors, MissingMapFile) {
   const engine::TileMapLoadResult result = engine::loadTileMapFile(readerFixtureFolder() + "/no-such-map.tmx");
   ASSERT_FALSE(result);
@@ -116,6 +148,73 @@ TEST(ReaderErrors, FilesMayLeaveTheirFolderTextMapsMayNot) {
   engine::TileMapLoadOptions anywhere;
   anywhere.confineTo = std::filesystem::path("/");
   EXPECT_TRUE(engine::loadTileMapText(text, readerFixtureFolder(), anywhere));
+}
+
+}  // namespace
+
+namespace {
+
+std::string base64(const std::string& bytes) {
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned n = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+    for (int shift : {18, 12, 6, 0}) text += digits[(n >> shift) & 63];
+  }
+  if (i < bytes.size()) {
+    const unsigned n = (unsigned char)bytes[i] << 16 | (i + 1 < bytes.size() ? (unsigned char)bytes[i + 1] << 8 : 0);
+    text += digits[(n >> 18) & 63];
+    text += digits[(n >> 12) & 63];
+    text += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+    text += '=';
+  }
+  return text;
+}
+
+std::string layersOf(int count, int side, const std::string& data) {
+  std::string layers;
+  for (int i = 0; i < count; ++i)
+    layers += R"(<layer name="l)" + std::to_string(i) + R"(" width=")" + std::to_string(side) + R"(" height=")" +
+              std::to_string(side) + R"(">)" + data + "</layer>";
+  return layers;
+}
+
+// Layers without data take no room for tiles: a map of a few hundred bytes
+// can't ask for gigabytes.
+TEST(ReaderLimits, EmptyLayersTakeNoRoomForTiles) {
+  const std::string text = tileMap(layersOf(60, 4096, ""), R"(width="4096" height="4096")");
+  ASSERT_LT(text.size(), 4000u);
+  const engine::TileMapLoadResult result = engine::loadTileMapText(text, readerFixtureFolder());
+  ASSERT_TRUE(result) << result.error.message;
+  ASSERT_EQ(result.map->layers.size(), 60u);
+  for (const engine::MapLayer& layer : result.map->layers) {
+    EXPECT_EQ(layer.tiles.width(), 4096);
+    EXPECT_TRUE(layer.tiles.cells().empty()) << layer.name;
+    EXPECT_EQ(layer.tiles.gidAt(4095, 4095), 0u);
+  }
+}
+
+// The size limit holds for the map's tiles in all, not only for each layer:
+// compressed data of empty tiles costs nothing to send.
+TEST(ReaderLimits, TheTilesOfAllLayersShareOneBudget) {
+  constexpr int kSide = 4096;  // a layer of 2^24 tiles, the whole budget
+  const std::string zeros(std::size_t(kSide) * kSide * 4, '\0');
+  uLongf packedSize = compressBound(zeros.size());
+  std::string packed(packedSize, '\0');
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                      reinterpret_cast<const Bytef*>(zeros.data()), zeros.size(), 9),
+            Z_OK);
+  packed.resize(packedSize);
+  const std::string data = R"(<data encoding="base64" compression="zlib">)" + base64(packed) + "</data>";
+  const char* size = R"(width="4096" height="4096")";
+
+  const engine::TileMapLoadResult one = engine::loadTileMapText(tileMap(layersOf(1, kSide, data), size), readerFixtureFolder());
+  ASSERT_TRUE(one) << one.error.message;
+  const engine::TileMapLoadResult two = engine::loadTileMapText(tileMap(layersOf(2, kSide, data), size), readerFixtureFolder());
+  ASSERT_FALSE(two) << "two full layers beyond the map's budget";
+  EXPECT_EQ(two.error.code, Code::TooLarge);
+  EXPECT_NE(two.error.message.find("in all"), std::string::npos) << two.error.message;
 }
 
 }  // namespace

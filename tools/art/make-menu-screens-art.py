@@ -347,15 +347,19 @@ def locked_cover():
     image = canvas(width, height)
     d = ImageDraw.Draw(image)
     d.rounded_rectangle((6 * S, 6 * S, (width - 6) * S, (height - 9) * S), radius=34 * S, fill=(0, 0, 0, 200))
-    cx, cy = width * S / 2, height * S * 0.66
+    # Small and low, over the stars, so that the stage's number (a line of
+    # 100-unit digits around 160 units up the frame) stays clear of it.
+    k = 0.7
+    u = S * k
+    cx, cy = width * S / 2, (height - 22) * S - 56 * u
     metal, dark = (150, 138, 124, 255), (60, 52, 44, 255)
-    d.arc((cx - 26 * S, cy - 50 * S, cx + 26 * S, cy + 10 * S), 180, 360, fill=metal, width=12 * S)
-    d.line([(cx - 20 * S, cy - 20 * S), (cx - 20 * S, cy)], fill=metal, width=12 * S)
-    d.line([(cx + 20 * S, cy - 20 * S), (cx + 20 * S, cy)], fill=metal, width=12 * S)
-    d.rounded_rectangle((cx - 40 * S, cy - 6 * S, cx + 40 * S, cy + 56 * S), radius=10 * S, fill=metal, outline=dark,
-                        width=5 * S)
-    d.ellipse((cx - 8 * S, cy + 12 * S, cx + 8 * S, cy + 28 * S), fill=dark)
-    d.rectangle((cx - 3 * S, cy + 22 * S, cx + 3 * S, cy + 42 * S), fill=dark)
+    d.arc((cx - 26 * u, cy - 50 * u, cx + 26 * u, cy + 10 * u), 180, 360, fill=metal, width=round(12 * u))
+    d.line([(cx - 20 * u, cy - 20 * u), (cx - 20 * u, cy)], fill=metal, width=round(12 * u))
+    d.line([(cx + 20 * u, cy - 20 * u), (cx + 20 * u, cy)], fill=metal, width=round(12 * u))
+    d.rounded_rectangle((cx - 40 * u, cy - 6 * u, cx + 40 * u, cy + 56 * u), radius=10 * u, fill=metal, outline=dark,
+                        width=round(5 * u))
+    d.ellipse((cx - 8 * u, cy + 12 * u, cx + 8 * u, cy + 28 * u), fill=dark)
+    d.rectangle((cx - 3 * u, cy + 22 * u, cx + 3 * u, cy + 42 * u), fill=dark)
     save(image, "frame_locked.png")
 
 
