@@ -129,6 +129,10 @@ bool SQLiteDAO::probeStorage() {
 }
 
 int SQLiteDAO::acquire(sqlite3** connection) {
+  if (TableTransaction::failedFor(dbPath)) {
+    *connection = nullptr;
+    return SQLITE_ABORT;
+  }
   if (sqlite3* shared = TableTransaction::connectionFor(dbPath)) {
     *connection = shared;
     return SQLITE_OK;
@@ -252,11 +256,16 @@ SQLiteDAO::Row SQLiteDAO::getDataById(int id) {
   sqlite3* connection = nullptr;
   int rc = acquire(&connection);
   if (rc == SQLITE_OK) {
-    rc = query(connection, format("select * from %s where id = %d", tableName.c_str(), id), [&](sqlite3_stmt* statement) {
-      int cells = std::min(columnCount, sqlite3_column_count(statement));
-      for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
-      return false;
-    });
+    int readError = SQLITE_OK;
+    rc = query(
+        connection, format("select * from %s where id = %d", tableName.c_str(), id),
+        [&](sqlite3_stmt* statement) {
+          int cells = std::min(columnCount, sqlite3_column_count(statement));
+          for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
+          return false;
+        },
+        &readError);
+    if (rc == SQLITE_OK) rc = readError;
   }
   release(connection, rc);
   return row;
@@ -274,13 +283,18 @@ std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
   sqlite3* connection = nullptr;
   int rc = acquire(&connection);
   if (rc == SQLITE_OK) {
-    rc = query(connection, format("select * from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
-      int cells = std::min(columnCount, sqlite3_column_count(statement));
-      Row& row = rows.emplace_back();
-      row.reserve(static_cast<size_t>(cells));
-      for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
-      return true;
-    });
+    int readError = SQLITE_OK;
+    rc = query(
+        connection, format("select * from %s", tableName.c_str()),
+        [&](sqlite3_stmt* statement) {
+          int cells = std::min(columnCount, sqlite3_column_count(statement));
+          Row& row = rows.emplace_back();
+          row.reserve(static_cast<size_t>(cells));
+          for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
+          return true;
+        },
+        &readError);
+    if (rc == SQLITE_OK) rc = readError;
   }
   release(connection, rc);
   return rows;
@@ -291,10 +305,15 @@ std::set<int> SQLiteDAO::storedIds() {
   sqlite3* connection = nullptr;
   int rc = acquire(&connection);
   if (rc == SQLITE_OK) {
-    rc = query(connection, format("select id from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
-      ids.insert(sqlite3_column_int(statement, 0));
-      return true;
-    });
+    int readError = SQLITE_OK;
+    rc = query(
+        connection, format("select id from %s", tableName.c_str()),
+        [&](sqlite3_stmt* statement) {
+          ids.insert(sqlite3_column_int(statement, 0));
+          return true;
+        },
+        &readError);
+    if (rc == SQLITE_OK) rc = readError;
   }
   release(connection, rc);
   return ids;
