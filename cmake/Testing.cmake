@@ -22,6 +22,7 @@ function(cleavix_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/bench/support")
   target_compile_definitions(${name} PRIVATE
     CLEAVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CLEAVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")

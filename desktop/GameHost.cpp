@@ -1,6 +1,8 @@
 #include "GameHost.h"
 
 #include <chrono>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -11,7 +13,9 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Trace.h"
 #include "engine/host/FrameLoop.h"
+#include "engine/jni/JavaEnvironment.h"
 #include "engine/files/FileLocator.h"
 #include "engine/net/WebFetcher.h"
 #include "platform/DesktopActivity.h"
@@ -30,15 +34,39 @@ void waitForDownloads() {
   }
 }
 
+// A window's frames should follow each other every 16.7 ms: a frame that
+// took longer than two goes into the trace with its time, so that a run
+// shows where it stalled.
+class LongFrameTracer {
+ public:
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (last_) {
+      const double milliseconds = std::chrono::duration<double, std::milli>(now - *last_).count();
+      if (milliseconds > 2 * 1000.0 / 60) engine::trace("long-frame", {{"ms", milliseconds}});
+    }
+    last_ = now;
+  }
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> last_;
+};
+
 class HostedGame : public engine::Application {
  public:
   explicit HostedGame(const HostOptions& options) : options_(options) {}
 
   ~HostedGame() override {
+    if (javaStart_.valid()) javaStart_.wait();
     // Requests in flight must not outlive the server they talk to.
     engine::WebFetcher::shared().shutdown();
     server_.stop();
   }
+
+  // The Java machine takes tens of milliseconds to start: it starts on a
+  // thread of its own while the host opens its window and the first
+  // pictures load, and the launch waits for it before the first bridge call.
+  void configureSurface() override { javaStart_ = std::async(std::launch::async, startJava, javaSettings()); }
 
   bool onLaunch() override {
     startActivity();
@@ -49,20 +77,37 @@ class HostedGame : public engine::Application {
     }
     ApiAccessor::setBaseUrl(masterDataUrl());
     if (options_.headless) engine::FrameLoop::shared().addFrameTask(waitForDownloads);
+    else engine::FrameLoop::shared().addFrameTask(LongFrameTracer());
     return game_.onLaunch();
   }
   void onEnterBackground() override { game_.onEnterBackground(); }
   void onEnterForeground() override { game_.onEnterForeground(); }
 
  private:
-  void startActivity() {
+  DesktopActivitySettings javaSettings() const {
     DesktopActivitySettings java;
     java.dataDirectory = engine::FileLocator::shared().writableDirectory();
     java.network = options_.network;
     java.windowWidthPixels = options_.windowWidth;
     java.windowHeightPixels = options_.windowHeight;
+    return java;
+  }
+
+  // Empty when the machine runs, else why not. The starting thread lets go
+  // of the machine when done; later calls attach their own thread.
+  static std::string startJava(DesktopActivitySettings java) {
     std::string error;
-    if (!startDesktopActivity(desktopActivityStartOptions(java), &error)) engine::logLine("java: %s", error.c_str());
+    if (startDesktopActivity(desktopActivityStartOptions(java), &error)) {
+      if (JavaVM* machine = engine::jni::javaVirtualMachine()) machine->DetachCurrentThread();
+    } else if (error.empty()) {
+      error = "the machine did not start";
+    }
+    return error;
+  }
+
+  void startActivity() {
+    if (!javaStart_.valid()) configureSurface();
+    if (const std::string error = javaStart_.get(); !error.empty()) engine::logLine("java: %s", error.c_str());
     showAdPlaceholders();
   }
 
@@ -77,6 +122,7 @@ class HostedGame : public engine::Application {
   }
 
   const HostOptions& options_;
+  std::future<std::string> javaStart_;
   StaticDocumentServer server_;
   GameApplication game_;
 };

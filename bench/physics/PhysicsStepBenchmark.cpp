@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchFigure.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/QuietSpace.h"
 
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (totalBare > 0)
-    std::printf("physics step overhead (wrapper / bare Chipmunk): %.3f (goal <= 1.1)\n", totalWrapped / totalBare);
+    bench::reportFigure("physics step, wrapper / bare Chipmunk", totalWrapped / totalBare, "ratio", bench::Goal::AtMost,
+                        1.1);
   return 0;
 }

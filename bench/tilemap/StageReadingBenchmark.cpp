@@ -1,17 +1,27 @@
 // Reading a full-size stage (60 x 40 tiles, 100 blocks, 30 enemies, five
-// gondolas) from its map text into records, against a bare XML parse of the
-// same text. The figure is the ratio of the two, measured in the same run.
-// The editor saves layer data as CSV by default, as the game's stages are;
-// the same stage with zlib-compressed layers is measured too, for reference.
+// gondolas) from its map text into records, against two baselines measured
+// in the same run: a bare XML parse of the same text (the goal, at most 1.5,
+// is against this one), and that parse followed by the least decoding of
+// its layers' tile ids (a plain loop over the CSV; base64 and one zlib call
+// for compressed layers). The editor saves layer data as CSV by default, as
+// the game's stages are; the same stage with zlib-compressed layers is
+// measured too. The tileset comes from memory and, as in the game, is
+// parsed once and then kept.
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+#include <zlib.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "BenchFigure.h"
 #include "engine/tilemap/TileMapLoader.h"
 #include "stage/Tiled2stage.h"
 
@@ -49,6 +59,49 @@ void BareXmlParse(benchmark::State& state) {
   }
 }
 
+std::vector<std::uint8_t> base64Bytes(std::string_view text) {
+  static const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (char c : text) {
+    const std::size_t value = alphabet.find(c);
+    if (value == std::string_view::npos) continue;
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
+    if ((bits += 6) >= 8) bytes.push_back(static_cast<std::uint8_t>(buffer >> (bits -= 8)));
+  }
+  return bytes;
+}
+
+// The parse, then every tile layer's ids into one reused buffer.
+void XmlParseAndLayerDecoding(benchmark::State& state) {
+  const std::string& text = stageText(state.range(0));
+  std::vector<std::uint32_t> ids;
+  for (auto _ : state) {
+    pugi::xml_document document;
+    document.load_buffer(text.data(), text.size());
+    const pugi::xml_node map = document.child("map");
+    for (const pugi::xml_node layer : map.children("layer")) {
+      const pugi::xml_node data = layer.child("data");
+      const std::size_t count = layer.attribute("width").as_uint() * layer.attribute("height").as_uint();
+      ids.resize(count);
+      if (std::string_view(data.attribute("encoding").value()) == "csv") {
+        const char* cursor = data.text().get();
+        for (std::size_t i = 0; i < count && *cursor; ++i) {
+          char* end = nullptr;
+          ids[i] = static_cast<std::uint32_t>(std::strtoul(cursor, &end, 10));
+          cursor = *end ? end + 1 : end;
+        }
+      } else {
+        const std::vector<std::uint8_t> packed = base64Bytes(data.text().get());
+        uLongf size = static_cast<uLongf>(count * 4);
+        uncompress(reinterpret_cast<Bytef*>(ids.data()), &size, packed.data(), static_cast<uLong>(packed.size()));
+      }
+      benchmark::DoNotOptimize(ids.data());
+    }
+  }
+}
+
 void StageThroughTiled2stage(benchmark::State& state) {
   const std::string& text = stageText(state.range(0));
   const engine::TileMapLoadOptions options = inMemory();
@@ -75,6 +128,7 @@ void MapReaderOnly(benchmark::State& state) {
 }
 
 BENCHMARK(BareXmlParse)->Arg(0)->Arg(1);
+BENCHMARK(XmlParseAndLayerDecoding)->Arg(0)->Arg(1);
 BENCHMARK(MapReaderOnly)->Arg(0)->Arg(1);
 BENCHMARK(StageThroughTiled2stage)->Arg(0)->Arg(1);
 
@@ -89,14 +143,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
-void printRatio(const RatioReporter& reporter, const char* variant, const char* what, const char* goal) {
+void reportRatios(const RatioReporter& reporter, const char* variant, const char* layers) {
   const auto time = [&](const std::string& name) {
     auto found = reporter.times.find(name + "/" + variant);
     return found == reporter.times.end() ? 0.0 : found->second;
   };
-  const double baseline = time("BareXmlParse"), stage = time("StageThroughTiled2stage");
-  if (baseline > 0 && stage > 0)
-    std::printf("stage through Tiled2stage / bare XML parse, %s: %.2f%s\n", what, stage / baseline, goal);
+  const double bare = time("BareXmlParse"), decoded = time("XmlParseAndLayerDecoding");
+  const double stage = time("StageThroughTiled2stage");
+  if (bare <= 0 || decoded <= 0 || stage <= 0) return;
+  bench::reportFigure(("map text to stage records / bare XML parse, " + std::string(layers)).c_str(), stage / bare,
+                      "ratio", bench::Goal::AtMost, 1.5);
+  bench::reportFigure(("map text to stage records / XML parse and layer decoding, " + std::string(layers)).c_str(),
+                      stage / decoded, "ratio", bench::Goal::AtMost, 1.5);
 }
 
 }  // namespace
@@ -105,8 +163,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  printRatio(reporter, "0", "CSV layers", " (goal: at most 1.5)");
-  printRatio(reporter, "1", "zlib layers", "");
   benchmark::Shutdown();
+  reportRatios(reporter, "0", "CSV layers");
+  reportRatios(reporter, "1", "zlib layers");
   return 0;
 }

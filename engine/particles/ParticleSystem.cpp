@@ -6,6 +6,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleDescriptionStore.h"
 #include "engine/host/FrameLoop.h"
 #include "engine/render/RenderContext.h"
 
@@ -36,22 +37,27 @@ float ParticleSystem::Random::spread(float variance) { return variance * (unit()
 
 Ref<ParticleSystem> ParticleSystem::create(std::string_view file) {
   std::string error;
-  const auto description = loadParticleDescription(file, &error);
-  if (!description) {
+  ParticleDescriptionStore::Loaded loaded = ParticleDescriptionStore::shared().load(file, &error);
+  if (!loaded.description) {
     logLine("particles %.*s: %s", static_cast<int>(file.size()), file.data(), error.c_str());
     return nullptr;
   }
-  return create(*description);
+  return create(std::move(loaded.description), std::move(loaded.texture));
 }
 
 Ref<ParticleSystem> ParticleSystem::create(const ParticleDescription& description) {
+  Ref<Texture> texture = description.texture.empty() ? nullptr : TextureStore::shared().load(description.texture);
+  return create(std::make_shared<const ParticleDescription>(description), std::move(texture));
+}
+
+Ref<ParticleSystem> ParticleSystem::create(std::shared_ptr<const ParticleDescription> description, Ref<Texture> texture) {
   Ref<ParticleSystem> system = engine::create<ParticleSystem>();
-  system->description_ = description;
-  system->autoRemove_ = description.autoRemove;
-  if (!description.texture.empty()) system->texture_ = TextureStore::shared().load(description.texture);
+  system->autoRemove_ = description->autoRemove;
+  system->texture_ = std::move(texture);
   const auto frame = static_cast<std::uint64_t>(FrameLoop::shared().frame());
   system->random_ = Random((frame << 20) ^ (nextCreationNumber() * 0x9e3779b97f4a7c15ull));
-  system->particles_.reserve(static_cast<std::size_t>(description.maxParticles));
+  system->particles_.reserve(static_cast<std::size_t>(description->maxParticles));
+  system->description_ = std::move(description);
   return system;
 }
 
@@ -78,7 +84,7 @@ ParticleColor ParticleSystem::randomColor(const ParticleColor& base, const Parti
 }
 
 void ParticleSystem::emit(const Transform2D& world) {
-  const ParticleDescription& d = description_;
+  const ParticleDescription& d = *description_;
   Particle particle;
   const Vec2 offset(random_.spread(d.positionVariance.x), random_.spread(d.positionVariance.y));
   const float radians = degreesToRadians(d.angle + random_.spread(d.angleVariance));
@@ -105,7 +111,7 @@ void ParticleSystem::emit(const Transform2D& world) {
 }
 
 void ParticleSystem::update(float dt) {
-  const ParticleDescription& d = description_;
+  const ParticleDescription& d = *description_;
   const Transform2D world = nodeToWorldTransform();
   const Vec2 gravity = d.positions == ParticlePositions::Free ? world.applyToVector(d.gravity) : d.gravity;
   for (Particle& particle : particles_) {
@@ -129,7 +135,7 @@ void ParticleSystem::update(float dt) {
 }
 
 std::vector<Vec2> ParticleSystem::getParticlePositions() const {
-  const bool free = description_.positions == ParticlePositions::Free;
+  const bool free = description_->positions == ParticlePositions::Free;
   const Transform2D world = nodeToWorldTransform();
   std::vector<Vec2> positions;
   positions.reserve(particles_.size());
@@ -139,12 +145,12 @@ std::vector<Vec2> ParticleSystem::getParticlePositions() const {
 
 void ParticleSystem::draw(RenderContext& context, const Transform2D& world, float opacity) {
   if (particles_.empty() || opacity <= 0) return;
-  const bool free = description_.positions == ParticlePositions::Free;
+  const bool free = description_->positions == ParticlePositions::Free;
   const Color3 tint = getColor();
-  std::vector<Vertex> vertices;
-  std::vector<int> indices;
-  vertices.reserve(particles_.size() * 4);
-  indices.reserve(particles_.size() * 6);
+  std::vector<Vertex>& vertices = vertices_;
+  std::vector<int>& indices = indices_;
+  vertices.clear();
+  indices.clear();
   static constexpr Vec2 kCorners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
   static constexpr Vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (const Particle& particle : particles_) {
@@ -166,7 +172,7 @@ void ParticleSystem::draw(RenderContext& context, const Transform2D& world, floa
     for (int index : {0, 1, 2, 0, 2, 3}) indices.push_back(first + index);
   }
   context.drawTriangles(texture_.get(), vertices, indices,
-                        description_.additive ? BlendMode::Additive : BlendMode::Alpha);
+                        description_->additive ? BlendMode::Additive : BlendMode::Alpha);
 }
 
 }  // namespace engine

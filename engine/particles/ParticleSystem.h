@@ -10,22 +10,25 @@
 // finished, and with auto-remove it then leaves its parent (with clean-up).
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/particles/ParticleDescription.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 class ParticleSystem : public Node {
  public:
-  // Null (with one log line) when the file is missing or not valid.
+  // Null (with one log line) when the file is missing or not valid. The
+  // file's description is shared through ParticleDescriptionStore.
   static Ref<ParticleSystem> create(std::string_view file);
   static Ref<ParticleSystem> create(const ParticleDescription& description);
 
-  const ParticleDescription& getDescription() const { return description_; }
+  const ParticleDescription& getDescription() const { return *description_; }
   void setAutoRemoveOnFinish(bool autoRemove) { autoRemove_ = autoRemove; }
   bool isAutoRemoveOnFinish() const { return autoRemove_; }
 
@@ -66,9 +69,14 @@ class ParticleSystem : public Node {
   void emit(const Transform2D& world);
   ParticleColor randomColor(const ParticleColor& base, const ParticleColor& variance);
 
-  ParticleDescription description_;
+  static Ref<ParticleSystem> create(std::shared_ptr<const ParticleDescription> description, Ref<Texture> texture);
+
+  std::shared_ptr<const ParticleDescription> description_;
   Ref<Texture> texture_;
   std::vector<Particle> particles_;
+  // Kept from frame to frame so that drawing allocates nothing.
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
   Random random_{0};
   float emissionCarry_ = 0;
   int elapsedFrames_ = 0;

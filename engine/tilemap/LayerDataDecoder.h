@@ -2,9 +2,16 @@
 // Turns the text of a <data> or <chunk> element into raw global tile ids.
 // Compressed data is inflated only up to the size the layer needs, so a
 // small document can't expand into gigabytes.
+//
+// The decoder writes into buffers that it keeps from layer to layer, so
+// that once they have grown a layer costs no allocation at all: compressed
+// data inflates straight into the ids.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,14 +19,23 @@
 
 namespace engine::tilemap_detail {
 
-struct DecodedLayerData {
-  std::vector<std::uint32_t> gids;  // raw, flip bits included
-  TileMapError error;
-};
+class LayerDataDecoder {
+ public:
+  // `encoding` is "csv" or "base64"; `compression` is empty, "zlib", "gzip"
+  // or "zstd". Exactly `expectedCount` ids must come out. The ids (flip
+  // bits included) stay valid until the next call; nothing, with the
+  // reason in `error`, when the data is bad.
+  std::optional<std::span<const std::uint32_t>> decode(std::string_view text, std::string_view encoding,
+                                                       std::string_view compression, std::size_t expectedCount,
+                                                       TileMapError& error);
 
-// `encoding` is "csv" or "base64"; `compression` is empty, "zlib", "gzip"
-// or "zstd". Exactly `expectedCount` ids must come out.
-DecodedLayerData decodeLayerData(std::string_view text, std::string_view encoding,
-                                 std::string_view compression, std::size_t expectedCount);
+ private:
+  bool decodeCsv(std::string_view text, std::size_t expectedCount, TileMapError& error);
+  bool decodeBinary(std::string_view text, std::string_view compression, std::size_t expectedCount,
+                    TileMapError& error);
+
+  std::vector<std::uint32_t> ids_;
+  std::string bytes_;  // base64-decoded data
+};
 
 }  // namespace engine::tilemap_detail

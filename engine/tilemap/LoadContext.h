@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/tilemap/LayerDataDecoder.h"
 #include "engine/tilemap/TileMapLoader.h"
 
 namespace engine::tilemap_detail {
@@ -51,6 +52,9 @@ class LoadContext {
   std::map<std::filesystem::path, std::unique_ptr<ObjectTemplate>> templates;
   // First gids of the map's external tilesets, by resolved path.
   std::map<std::filesystem::path, std::uint32_t> tilesetFirstGids;
+  // Buffers for the layers' ids, reused from layer to layer.
+  LayerDataDecoder layerDecoder;
+  std::vector<std::uint32_t> tileElementIds;
 
  private:
   TileMapLoadOptions options_;

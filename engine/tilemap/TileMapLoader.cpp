@@ -29,13 +29,15 @@ bool withinLimit(long long width, long long height, const LoadContext& context) 
              context.options().maxTilesPerLayer;
 }
 
-// The ids of one <data> or <chunk>, in rows from the top.
-std::optional<std::vector<std::uint32_t>> readIds(const pugi::xml_node& element, std::string_view encoding,
-                                                  std::string_view compression, std::size_t count,
-                                                  const std::string& where, LoadContext& context) {
+// The ids of one <data> or <chunk>, in rows from the top; valid until the
+// next call.
+std::optional<std::span<const std::uint32_t>> readIds(const pugi::xml_node& element, std::string_view encoding,
+                                                      std::string_view compression, std::size_t count,
+                                                      const std::string& where, LoadContext& context) {
   if (encoding.empty()) {
     // The oldest form: one <tile gid="..."/> element per tile.
-    std::vector<std::uint32_t> ids;
+    std::vector<std::uint32_t>& ids = context.tileElementIds;
+    ids.clear();
     for (const pugi::xml_node tile : element.children("tile")) {
       if (ids.size() == count) break;
       const long long gid = integerAttribute(tile, "gid").value_or(0);
@@ -47,15 +49,12 @@ std::optional<std::vector<std::uint32_t>> readIds(const pugi::xml_node& element,
                                                   std::to_string(count));
       return std::nullopt;
     }
-    return ids;
+    return std::span<const std::uint32_t>(ids);
   }
-  tilemap_detail::DecodedLayerData decoded =
-      tilemap_detail::decodeLayerData(element.text().get(), encoding, compression, count);
-  if (decoded.error.code != TileMapErrorCode::None) {
-    context.fail(decoded.error.code, where + ": " + decoded.error.message);
-    return std::nullopt;
-  }
-  return std::move(decoded.gids);
+  TileMapError error;
+  auto ids = context.layerDecoder.decode(element.text().get(), encoding, compression, count, error);
+  if (!ids) context.fail(error.code, where + ": " + error.message);
+  return ids;
 }
 
 bool readTileData(const pugi::xml_node& element, MapLayer& layer, const TileMap& map, LoadContext& context) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/tilemap/LoadContext.h"
+#include "engine/tilemap/TilesetCache.h"
 
 namespace engine::tilemap_detail {
 namespace {
@@ -86,22 +87,42 @@ bool readTilesetBody(const pugi::xml_node& element, LoadContext& context, Tilese
   return true;
 }
 
+bool usesTemplates(const Tileset& tileset) {
+  for (const TilesetTile& tile : tileset.tiles) {
+    if (!tile.collision) continue;
+    for (const MapObject& object : tile.collision->objects)
+      if (!object.templateSource.empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool readExternalTileset(const std::string& source, const std::filesystem::path& folder,
                          LoadContext& context, Tileset& tileset) {
-  tileset.source = source;
   std::filesystem::path resolved;
-  const std::optional<std::string> text = context.readReferenced(source, folder, resolved);
+  std::optional<std::string> text = context.readReferenced(source, folder, resolved);
   if (!text) return false;
-  pugi::xml_document document;
-  if (!document.load_buffer(text->data(), text->size()))
-    return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" is not XML");
-  if (!nestsWithinLimit(document, "\"" + source + "\"", context)) return false;
-  const pugi::xml_node root = document.child("tileset");
-  if (!root) return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" holds no tileset");
-  context.tilesetFirstGids.emplace(resolved, tileset.firstGid);
-  return readTilesetBody(root, context, tileset, source);
+  const std::uint32_t firstGid = tileset.firstGid;
+  context.tilesetFirstGids.emplace(resolved, firstGid);
+  tileset.source = source;
+  if (std::optional<Tileset> known = TilesetCache::shared().find(resolved, *text)) {
+    tileset = std::move(*known);
+  } else {
+    pugi::xml_document document;
+    if (!document.load_buffer(text->data(), text->size()))
+      return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" is not XML");
+    if (!nestsWithinLimit(document, "\"" + source + "\"", context)) return false;
+    const pugi::xml_node root = document.child("tileset");
+    if (!root) return context.fail(TileMapErrorCode::BadTileset, "\"" + source + "\" holds no tileset");
+    if (!readTilesetBody(root, context, tileset, source)) return false;
+    // Templates that its tiles' shapes name were checked against this
+    // load's folder only; such a tileset is read again each time.
+    if (!usesTemplates(tileset)) TilesetCache::shared().store(resolved, std::move(*text), tileset);
+  }
+  tileset.firstGid = firstGid;
+  tileset.source = source;
+  return true;
 }
 
 bool readTileset(const pugi::xml_node& element, LoadContext& context, Tileset& tileset) {

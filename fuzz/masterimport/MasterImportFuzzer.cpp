@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "AllTables.h"
+#include "TableObjects.h"
 #include "DeploymentSettings.h"
 #include "data/DataManager.h"
 #include "data/MasterSyncRoutes.h"

@@ -22,7 +22,7 @@ bool LoadScene::init() {
 void LoadScene::onEnterTransitionDidFinish() {
   Layer::onEnterTransitionDidFinish();
   // The bar stays as designed here; only the version check plays it.
-  boot_parts::startLoading(*this, false, "/json/setting-master.json", &DataManager::setMasterData);
+  boot_parts::startLoading(*this, false, "/json/setting-master.json", &DataManager::setMasterDataInBackground);
 }
 
 LoadScene::~LoadScene() { purgeEngineCaches(); }

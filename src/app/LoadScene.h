@@ -1,6 +1,7 @@
 #pragma once
-// Downloads the master document; its completion (DataManager::setMasterData)
-// imports it and shows the title.
+// Downloads the master document; its completion imports it off the main
+// thread (DataManager::setMasterDataInBackground), the loading animation
+// playing on, and then shows the title.
 
 #include "engine/core/Scene.h"
 

@@ -74,6 +74,8 @@ bool ApiAccessor::transportAllowed(const std::string& url) {
 }
 
 int ApiAccessor::requestsInFlight() { return inFlight; }
+void ApiAccessor::beginCompletionWork() { ++inFlight; }
+void ApiAccessor::endCompletionWork() { --inFlight; }
 
 ApiAccessor* ApiAccessor::getInstance() {
   if (!_m_my_singleton) _m_my_singleton = new ApiAccessor();

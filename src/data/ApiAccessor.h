@@ -36,8 +36,11 @@ class ApiAccessor {
   // Whether a request for `url` may be sent.
   static bool transportAllowed(const std::string& url);
 
-  // Requests sent whose completion has not run yet.
+  // Requests sent whose completion has not run yet, and completions still
+  // working off the main thread (between the two calls below).
   static int requestsInFlight();
+  static void beginCompletionWork();
+  static void endCompletionWork();
 
  private:
   ApiAccessor() = default;

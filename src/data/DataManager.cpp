@@ -26,12 +26,6 @@ DataManager* DataManager::m_mySingleton = nullptr;
 
 namespace {
 
-// The five master tables, in the order they are created and dropped.
-std::array<SQLiteDAO*, 5> masterTables() {
-  return {MasterDataDAO::getInstance(), StageDAO::getInstance(), ReviewStageDAO::getInstance(),
-          AdTextDAO::getInstance(), PhysicsSettingDAO::getInstance()};
-}
-
 // A row of a table, or an empty row when it is missing or has fewer cells
 // than the table has columns.
 SQLiteDAO::Row completeRow(SQLiteDAO* table, int id) {
@@ -199,6 +193,16 @@ void DataManager::releaseAreasMissedAtLoad() {
     }
     previousHadMoreThanFive = count > 5;
   }
+}
+
+std::vector<SQLiteDAO*> DataManager::masterTables() {
+  return {MasterDataDAO::getInstance(), StageDAO::getInstance(), ReviewStageDAO::getInstance(),
+          AdTextDAO::getInstance(), PhysicsSettingDAO::getInstance()};
+}
+
+std::vector<SQLiteDAO*> DataManager::playerAndVersionTables() {
+  return {MasterVersionDAO::getInstance(),   SubVersionDAO::getInstance(),   UserStateDAO::getInstance(),
+          UserReviewStateDAO::getInstance(), UserSettingDAO::getInstance(), GameSettingDAO::getInstance()};
 }
 
 int DataManager::createTable() {

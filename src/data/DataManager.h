@@ -5,8 +5,9 @@
 // also owns the records that the map reader produces and the gameplay uses.
 //
 // DataManager never talks to SQLite itself; it reads and writes rows through
-// the table objects of src/db. Everything runs on the main
-// thread; there is no locking.
+// the table objects of src/db. Everything runs on the main thread, but for
+// the conversion and storing of a master document (setMasterDataInBackground);
+// there is no locking.
 
 #include <map>
 #include <optional>
@@ -99,6 +100,10 @@ class DataManager {
   // table's SQLite result code.
   static int createTable();
   static int dropTable();
+  // The five master tables, in the order they are created and dropped; the
+  // player's and the version tables.
+  static std::vector<SQLiteDAO*> masterTables();
+  static std::vector<SQLiteDAO*> playerAndVersionTables();
 
   // A start without a usable database: the master and version tables made
   // anew and empty, the player's tables only where they are missing.
@@ -122,6 +127,12 @@ class DataManager {
   // Completions of the two master-data downloads (the loading scenes).
   void confirmMasterVersion(engine::WebFetcher* client, const engine::WebResponse& response);
   void setMasterData(engine::WebFetcher* client, const engine::WebResponse& response);
+  // The same import with the conversion and the writing on a worker thread,
+  // so that frames go on (the loading animation plays) while a large
+  // document is stored; what follows the import runs on the main thread
+  // once it is done, and the request counts as in flight until then. The
+  // main thread leaves the database alone meanwhile.
+  void setMasterDataInBackground(engine::WebFetcher* client, const engine::WebResponse& response);
 
   std::map<std::string, SQLiteDAO*> tableMap;
   bool dbExists = false;

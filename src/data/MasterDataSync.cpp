@@ -9,19 +9,29 @@
 // versions that claim the new data, and it would never be fetched again.
 //
 // The import converts and checks the whole document before the database is
-// touched, then replaces the master tables in one transaction (see
-// MasterTableSwap.h). A bad row, a wrong type or a killed process leaves the
-// old master data, the player's tables as they were, and the sub-versions
-// unchanged, so the next start downloads again.
+// touched, then replaces the master tables, adds the player's new rows and
+// stores the sub-versions in one transaction (see MasterTableSwap.h). A bad
+// row, a wrong type or a killed process leaves the old master data, the
+// player's tables as they were, and the sub-versions unchanged, so the next
+// start downloads again.
+//
+// The conversion and the transaction may run on a worker thread (the
+// loading scene's import): they read only the table objects' descriptions
+// and the remembered sub-versions, and write through a connection of their
+// own, while the main thread leaves the database alone until the result is
+// handed back.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/ApiAccessor.h"
 #include "data/DataManager.h"
 #include "data/MasterSheets.h"
 #include "data/MasterSyncRoutes.h"
@@ -35,6 +45,8 @@
 #include "db/UserReviewStateDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/net/WebFetcher.h"
 
 using cell::leadingDouble;
@@ -160,49 +172,48 @@ void readSubVersionSheet(DataManager& data, const master_sheets::Document& docum
   }
 }
 
-void writePendingSubVersions() {
+void writePendingSubVersions(ImportTransaction& transaction) {
   std::optional<PendingSubVersions>& pending = pendingSubVersions();
   if (!pending) return;
   SubVersionDAO* table = SubVersionDAO::getInstance();
-  if (!pending->firstRows.empty()) storeRows(table, std::move(pending->firstRows));
+  transaction.write({table, false, pending->firstRows});
   for (const auto& [id, version] : pending->updates) {
-    char text[64];
-    std::snprintf(text, sizeof text, "version = %f", version);
-    table->updateData(text, "id = " + std::to_string(id));
+    char text[96];
+    std::snprintf(text, sizeof text, "UPDATE subversion SET version = %f WHERE id = %d;", version, id);
+    transaction.execute(text);
   }
-  pending.reset();
+}
+
+// The rows of ids 1 to `count` that `table` lacks.
+template <typename RowOf>
+TableImport missingRows(ImportTransaction& transaction, SQLiteDAO* table, int count, RowOf rowOf) {
+  TableImport import{table, false, {}};
+  const std::set<int> stored = transaction.storedIds(*table);
+  for (int id = 1; id <= count; ++id)
+    if (!stored.count(id)) import.rows.push_back(rowOf(id));
+  return import;
 }
 
 // Brings the player's rows up to the stage counts from the ids that are
 // there (never from a row count: a row lost in the middle would shift every
 // later stage), so that an import interrupted before them is completed by
-// the next one. True when every row is in place; only then may the versions
-// say the import is complete, or the next start would never fetch it again.
-bool addPlayerRows(int stageCount, int reviewStageCount) {
-  // Stage 1's row is there even without stages, as on a first start.
-  bool complete = UserStateDAO::getInstance()->insertMissingRows(std::max(stageCount, 1)) == 0;
-  complete = UserReviewStateDAO::getInstance()->insertMissingRows(reviewStageCount) == 0 && complete;
-  const int settingRows = UserSettingDAO::getInstance()->countAllData();
-  const int gameSettingRows = GameSettingDAO::getInstance()->countAllData();
-  if (settingRows < 0 || gameSettingRows < 0) return false;
-  if (settingRows == 0) complete = UserSettingDAO::getInstance()->insertInitData() == 0 && complete;
-  if (gameSettingRows == 0) complete = GameSettingDAO::getInstance()->insertInitData() == 0 && complete;
-  return complete;
-}
-
-// A second look, since a failed read can also look like an empty table:
-// every stage has its player's row.
-bool playerRowsComplete() {
-  const int stages = StageDAO::getInstance()->countAllData();
-  const int reviewStages = ReviewStageDAO::getInstance()->countAllData();
-  return stages >= 0 && reviewStages >= 0 && UserStateDAO::getInstance()->countAllData() >= stages &&
-         UserReviewStateDAO::getInstance()->countAllData() >= reviewStages &&
-         UserSettingDAO::getInstance()->countAllData() > 0 && GameSettingDAO::getInstance()->countAllData() > 0;
+// the next one. Stage 1's row is there even without stages, as on a first
+// start.
+void addPlayerRows(ImportTransaction& transaction, int stageCount, int reviewStageCount) {
+  const auto stateRow = [](int id) {
+    return id == 1 ? UserStateDAO::firstStageRow() : UserStateDAO::lockedStageRow(id);
+  };
+  transaction.write(missingRows(transaction, UserStateDAO::getInstance(), std::max(1, stageCount), stateRow));
+  transaction.write(missingRows(transaction, UserReviewStateDAO::getInstance(), reviewStageCount,
+                                &UserReviewStateDAO::playableRow));
+  for (auto [table, row] : {std::pair{static_cast<SQLiteDAO*>(UserSettingDAO::getInstance()), UserSettingDAO::initialRow()},
+                            std::pair{static_cast<SQLiteDAO*>(GameSettingDAO::getInstance()), GameSettingDAO::initialRow()}})
+    if (transaction.countRows(*table) == 0) transaction.write({table, false, {row}});
 }
 
 // The whole document converted and checked; nothing when any sheet of a
 // known table has a row that does not fill the table's columns.
-std::optional<std::vector<TableImport>> convertMasterDocument(DataManager& data,
+std::optional<std::vector<TableImport>> convertMasterDocument(const DataManager& data,
                                                              const master_sheets::Document& document) {
   std::vector<TableImport> imports;
   for (const std::string& name : document.sheetNames()) {
@@ -222,6 +233,72 @@ std::optional<std::vector<TableImport>> convertMasterDocument(DataManager& data,
     if (table != data.tableMap.end()) imports.push_back({table->second, true, {}});
   }
   return imports;
+}
+
+// What an import came to, for the main thread.
+struct ImportOutcome {
+  bool stored = false;
+  int stageCount = 0;
+  int reviewStageCount = 0;
+  int failure = 0;  // the database's result code when it refused the import
+  std::string failureMessage;
+};
+
+ImportOutcome importMasterDocument(const DataManager& data, const std::string& body) {
+  std::optional<master_sheets::Document> document = master_sheets::Document::parse(body, "v_0");
+  std::optional<std::vector<TableImport>> imports;
+  if (document) imports = convertMasterDocument(data, *document);
+  if (!imports) return {};
+  document.reset();
+
+  ImportTransaction transaction(*MasterVersionDAO::getInstance());
+  for (const TableImport& import : *imports) transaction.ensureTable(*import.table);
+  for (SQLiteDAO* table : DataManager::playerAndVersionTables()) transaction.ensureTable(*table);
+  for (const TableImport& import : *imports) transaction.write(import);
+  ImportOutcome outcome;
+  outcome.stageCount = transaction.countRows(*StageDAO::getInstance());
+  outcome.reviewStageCount = transaction.countRows(*ReviewStageDAO::getInstance());
+  addPlayerRows(transaction, outcome.stageCount, outcome.reviewStageCount);
+  writePendingSubVersions(transaction);
+  outcome.stored = transaction.commit();
+  outcome.failure = transaction.failure();
+  outcome.failureMessage = transaction.failureMessage();
+  return outcome;
+}
+
+void finishMasterImport(DataManager& data, const ImportOutcome& outcome) {
+  if (outcome.stored) {
+    data.stageCount = outcome.stageCount;
+    data.reviewStageCount = outcome.reviewStageCount;
+  } else if (outcome.failure != 0) {
+    // Here rather than on the import's thread: the log and the store's
+    // failure note belong to the main thread.
+    engine::logLine("database: the master import failed: %s", outcome.failureMessage.c_str());
+    SQLiteDAO::noteStorageResult(outcome.failure);
+  }
+  pendingSubVersions().reset();
+  go(routes().pushTitleThroughWhite);
+}
+
+// The one import that may be running off the main thread; the process
+// waits for it at exit rather than cut its transaction short.
+class ImportWorker {
+ public:
+  ~ImportWorker() { join(); }
+  void start(std::function<void()> work) {
+    join();
+    thread_ = std::thread(std::move(work));
+  }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+ImportWorker& importWorker() {
+  static ImportWorker worker;
+  return worker;
 }
 
 }  // namespace
@@ -273,18 +350,21 @@ void DataManager::setMasterData(engine::WebFetcher*, const engine::WebResponse& 
     failWithoutResponse(*this);
     return;
   }
-  std::optional<master_sheets::Document> document = master_sheets::Document::parse(response.body, "v_0");
-  std::optional<std::vector<TableImport>> imports;
-  if (document) imports = convertMasterDocument(*this, *document);
-  if (imports && importTablesAtomically(std::move(*imports)) == 0) {
-    const int stages = StageDAO::getInstance()->countAllData();
-    const int reviewStages = ReviewStageDAO::getInstance()->countAllData();
-    stageCount = std::max(0, stages);
-    reviewStageCount = std::max(0, reviewStages);
-    // A count that could not be read would leave the player's rows short.
-    if (stages >= 0 && reviewStages >= 0 && addPlayerRows(stageCount, reviewStageCount) && playerRowsComplete())
-      writePendingSubVersions();
+  finishMasterImport(*this, importMasterDocument(*this, response.body));
+}
+
+void DataManager::setMasterDataInBackground(engine::WebFetcher* client, const engine::WebResponse& response) {
+  if (!responseCounts(response)) {
+    setMasterData(client, response);
+    return;
   }
-  pendingSubVersions().reset();
-  go(routes().pushTitleThroughWhite);
+  ApiAccessor::beginCompletionWork();
+  importWorker().start([this, body = response.body] {
+    const ImportOutcome outcome = importMasterDocument(*this, body);
+    engine::main_thread::post([this, outcome] {
+      importWorker().join();
+      ApiAccessor::endCompletionWork();
+      finishMasterImport(*this, outcome);
+    });
+  });
 }

@@ -6,13 +6,8 @@
 #include <string>
 
 #include "db/CellText.h"
-#include "engine/core/Log.h"
 
 namespace {
-
-int execute(sqlite3* connection, const std::string& sql) {
-  return sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr);
-}
 
 using Binder = std::function<void(sqlite3_stmt*, int, const std::string&)>;
 
@@ -36,13 +31,53 @@ std::vector<Binder> bindersFor(const SQLiteDAO& table) {
   return binders;
 }
 
-bool insertRows(sqlite3* connection, const TableImport& import) {
+}  // namespace
+
+ImportTransaction::ImportTransaction(SQLiteDAO& table) {
+  ok_ = table.SQLiteOpen(&connection_) == SQLITE_OK &&
+        sqlite3_exec(connection_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok_) finished_ = true;
+  noteFailure();
+}
+
+ImportTransaction::~ImportTransaction() {
+  if (!finished_) sqlite3_exec(connection_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(connection_);
+}
+
+bool ImportTransaction::execute(const std::string& sql) {
+  ok_ = ok_ && sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  noteFailure();
+  return ok_;
+}
+
+void ImportTransaction::noteFailure() {
+  if (ok_ || failure_ != 0) return;
+  failure_ = connection_ ? sqlite3_extended_errcode(connection_) : SQLITE_CANTOPEN;
+  if (failure_ == SQLITE_OK) failure_ = SQLITE_ERROR;
+  failureMessage_ = connection_ ? sqlite3_errmsg(connection_) : "the file can't be opened";
+}
+
+bool ImportTransaction::ensureTable(SQLiteDAO& table) {
+  if (!ok_) return false;
+  return table.isExistTable(connection_) || execute(table.createStatement());
+}
+
+bool ImportTransaction::write(const TableImport& import) {
+  if (import.replace) execute("DELETE FROM " + import.table->tableName + ";");
+  ok_ = ok_ && insertRows(import);
+  noteFailure();
+  return ok_;
+}
+
+bool ImportTransaction::insertRows(const TableImport& import) {
+  if (import.rows.empty()) return true;
   const SQLiteDAO& table = *import.table;
   std::string sql = "INSERT INTO " + table.tableName + " VALUES (?";
   for (int i = 1; i < table.columnCount; ++i) sql += ",?";
   sql += ");";
   sqlite3_stmt* statement = nullptr;
-  bool ok = sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
   const std::vector<Binder> binders = bindersFor(table);
   for (size_t r = 0; ok && r < import.rows.size(); ++r) {
     const SQLiteDAO::Row& row = import.rows[r];
@@ -54,35 +89,33 @@ bool insertRows(sqlite3* connection, const TableImport& import) {
   return ok;
 }
 
-}  // namespace
+int ImportTransaction::countRows(const SQLiteDAO& table) {
+  int count = 0;
+  query("SELECT count(*) FROM " + table.tableName + ";", [&](sqlite3_stmt* row) { count = sqlite3_column_int(row, 0); });
+  return count;
+}
 
-int importTablesAtomically(std::vector<TableImport> imports) {
-  if (imports.empty()) return 0;
-  // A master table missing altogether is made first; empty, it holds
-  // nothing that a failed import could lose.
-  for (const TableImport& import : imports)
-    if (!import.table->isDBExist()) import.table->createTable();
+std::set<int> ImportTransaction::storedIds(const SQLiteDAO& table) {
+  std::set<int> ids;
+  query("SELECT id FROM " + table.tableName + ";", [&](sqlite3_stmt* row) { ids.insert(sqlite3_column_int(row, 0)); });
+  return ids;
+}
 
-  sqlite3* connection = nullptr;
-  if (imports.front().table->SQLiteOpen(&connection) != SQLITE_OK ||
-      execute(connection, "BEGIN IMMEDIATE;") != SQLITE_OK) {
-    SQLiteDAO::noteStorageResult(connection ? sqlite3_extended_errcode(connection) : SQLITE_CANTOPEN);
-    sqlite3_close(connection);
-    return 1;
-  }
-  bool ok = true;
-  for (const TableImport& import : imports) {
-    if (import.replace) ok = execute(connection, "DELETE FROM " + import.table->tableName + ";") == SQLITE_OK;
-    ok = ok && insertRows(connection, import);
-    if (!ok) break;
-  }
-  ok = ok && execute(connection, "COMMIT;") == SQLITE_OK;
-  if (!ok) {
-    const int rc = sqlite3_extended_errcode(connection);
-    engine::logLine("database: the master import failed: %s", sqlite3_errmsg(connection));
-    SQLiteDAO::noteStorageResult(rc);
-    execute(connection, "ROLLBACK;");
-  }
-  sqlite3_close(connection);
-  return ok ? 0 : 1;
+void ImportTransaction::query(const std::string& sql, const std::function<void(sqlite3_stmt*)>& eachRow) {
+  if (!ok_) return;
+  sqlite3_stmt* statement = nullptr;
+  ok_ = sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+  int rc = SQLITE_DONE;
+  while (ok_ && (rc = sqlite3_step(statement)) == SQLITE_ROW) eachRow(statement);
+  ok_ = ok_ && rc == SQLITE_DONE;
+  sqlite3_finalize(statement);
+  noteFailure();
+}
+
+bool ImportTransaction::commit() {
+  if (finished_) return false;
+  finished_ = true;
+  if (execute("COMMIT;")) return true;
+  sqlite3_exec(connection_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  return false;
 }

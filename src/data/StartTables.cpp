@@ -15,6 +15,7 @@
 #include "db/GameSettingDAO.h"
 #include "db/MasterVersionDAO.h"
 #include "db/SubVersionDAO.h"
+#include "db/TableTransaction.h"
 #include "db/UserReviewStateDAO.h"
 #include "db/UserSettingDAO.h"
 #include "db/UserStateDAO.h"
@@ -31,6 +32,9 @@ std::array<SQLiteDAO*, 4> playerTables() {
 }  // namespace
 
 void DataManager::createTablesForStart() {
+  // One transaction: a handful of syncs of the file instead of a few per
+  // table.
+  TableTransaction transaction(MasterVersionDAO::getInstance()->dbPath);
   createTable();
   for (SQLiteDAO* table : versionTables()) table->createTable();
   playerTablesMadeAtStart.clear();
@@ -38,6 +42,7 @@ void DataManager::createTablesForStart() {
     if (table->isDBExist()) continue;
     if (table->createTable() == 0) playerTablesMadeAtStart.push_back(table);
   }
+  if (transaction.commit() != 0) playerTablesMadeAtStart.clear();
 }
 
 void DataManager::dropTablesOfStart() {

@@ -9,6 +9,6 @@ void GameSettingDAO::initParam() {
                 });
 }
 
-int GameSettingDAO::insertInitData() {
-  return insertData("id, isBgmOn, isSeOn, isNotificationOn", "1, 1, 1, 1");
-}
+SQLiteDAO::Row GameSettingDAO::initialRow() { return {"1", "1", "1", "1"}; }
+
+int GameSettingDAO::insertInitData() { return insertRow(initialRow()); }

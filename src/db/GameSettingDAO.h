@@ -9,6 +9,8 @@ class GameSettingDAO final : public TableObject<GameSettingDAO> {
   void initParam();
   // The switches row: music, effects and notifications on.
   int insertInitData();
+  // The row it writes.
+  static Row initialRow();
 
  private:
   friend class TableObject<GameSettingDAO>;

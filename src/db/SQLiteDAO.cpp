@@ -181,12 +181,16 @@ int SQLiteDAO::createTable() {
     rc = dropTable();
     if (rc != SQLITE_OK) return release(connection, rc);
   }
+  return release(connection, execute(connection, createStatement()));
+}
+
+std::string SQLiteDAO::createStatement() const {
   std::string sql = format("CREATE TABLE %s ( %s %s ", tableName.c_str(), columnNames[0].c_str(),
                            columnTypes[0].c_str());
   for (size_t i = 1; i < columnNames.size(); ++i)
     sql += format(", %s %s", columnNames[i].c_str(), columnTypes[i].c_str());
   sql += ");";
-  return release(connection, execute(connection, sql));
+  return sql;
 }
 
 int SQLiteDAO::dropTable() {
@@ -195,6 +199,15 @@ int SQLiteDAO::dropTable() {
   int rc = SQLITE_OK;
   if (isExistTable(connection)) rc = execute(connection, format("DROP TABLE %s ", tableName.c_str()));
   return release(connection, rc);
+}
+
+int SQLiteDAO::insertRow(const Row& row) {
+  std::string columns, values;
+  for (size_t i = 0; i < row.size() && i < columnNames.size(); ++i) {
+    columns += (i ? ", " : "") + columnNames[i];
+    values += (i ? ", " : "") + row[i];
+  }
+  return insertData(columns, values);
 }
 
 int SQLiteDAO::insertData(const std::string& columns, const std::string& values) {
@@ -298,25 +311,6 @@ std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
   }
   release(connection, rc);
   return rows;
-}
-
-std::set<int> SQLiteDAO::storedIds() {
-  std::set<int> ids;
-  sqlite3* connection = nullptr;
-  int rc = acquire(&connection);
-  if (rc == SQLITE_OK) {
-    int readError = SQLITE_OK;
-    rc = query(
-        connection, format("select id from %s", tableName.c_str()),
-        [&](sqlite3_stmt* statement) {
-          ids.insert(sqlite3_column_int(statement, 0));
-          return true;
-        },
-        &readError);
-    if (rc == SQLITE_OK) rc = readError;
-  }
-  release(connection, rc);
-  return ids;
 }
 
 int SQLiteDAO::execSQL(sqlite3*, sqlite3_stmt* statement, char**) {

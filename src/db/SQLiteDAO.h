@@ -19,7 +19,6 @@
 // of an open TableTransaction (TableTransaction.h).
 
 #include <initializer_list>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,9 +64,13 @@ class SQLiteDAO {
   // with nothing dropped, for an object without columns (or with names and
   // types that don't pair up).
   int createTable();
+  // The CREATE TABLE statement of this table's columns.
+  std::string createStatement() const;
   // Drops the table when it exists; 0 when there was nothing to drop.
   int dropTable();
   int insertData(const std::string& columns, const std::string& values);
+  // One row of numbers in column order, as insertData takes them.
+  int insertRow(const Row& row);
   int updateData(const std::string& assignments, const std::string& condition);
   // Rows of the table; 0 when it does not exist or can't be read, −1 when
   // the database file can't be opened at all.
@@ -79,8 +82,6 @@ class SQLiteDAO {
   std::string getOneDataById(int id, const std::string& name);
   // Every row in stored order; also replaces `rows`.
   std::vector<Row> getAllDBData();
-  // The ids of the rows there are; none when the table can't be read.
-  std::set<int> storedIds();
 
   // Inserts `rows` with one prepared statement in one transaction: 0, or 1
   // after rolling back, so that a failed bulk insert leaves the table as it

@@ -1,6 +1,5 @@
 #include "db/UserReviewStateDAO.h"
 
-#include <set>
 #include <string>
 
 void UserReviewStateDAO::initParam() {
@@ -21,16 +20,6 @@ int UserReviewStateDAO::insertInitData(int count) {
   return rc;
 }
 
-int UserReviewStateDAO::insertInitDataForID(int id) {
-  return insertData("id, playable, cleared, highScore", std::to_string(id) + ", 1, 0, 0");
-}
+SQLiteDAO::Row UserReviewStateDAO::playableRow(int id) { return {std::to_string(id), "1", "0", "0"}; }
 
-int UserReviewStateDAO::insertMissingRows(int count) {
-  const std::set<int> stored = storedIds();
-  int rc = 0;
-  for (int id = 1; id <= count; ++id) {
-    if (stored.count(id)) continue;
-    if (int result = insertInitDataForID(id); result != 0) rc = result;
-  }
-  return rc;
-}
+int UserReviewStateDAO::insertInitDataForID(int id) { return insertRow(playableRow(id)); }

@@ -11,8 +11,8 @@ class UserReviewStateDAO final : public TableObject<UserReviewStateDAO> {
   int insertInitData(int count);
   // One playable bonus stage.
   int insertInitDataForID(int id);
-  // The rows of bonus stages 1 to count that are not there.
-  int insertMissingRows(int count);
+  // The row it writes.
+  static Row playableRow(int id);
 
  private:
   friend class TableObject<UserReviewStateDAO>;

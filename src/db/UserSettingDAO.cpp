@@ -9,6 +9,6 @@ void UserSettingDAO::initParam() {
                 });
 }
 
-int UserSettingDAO::insertInitData() {
-  return insertData("id, lastPlayedStage, isTutorialFinished, isReviewDone", "1, 1, 0, 0");
-}
+SQLiteDAO::Row UserSettingDAO::initialRow() { return {"1", "1", "0", "0"}; }
+
+int UserSettingDAO::insertInitData() { return insertRow(initialRow()); }

@@ -9,6 +9,8 @@ class UserSettingDAO final : public TableObject<UserSettingDAO> {
   void initParam();
   // The settings row: last played stage 1, tutorial not finished, no review.
   int insertInitData();
+  // The row it writes.
+  static Row initialRow();
 
  private:
   friend class TableObject<UserSettingDAO>;

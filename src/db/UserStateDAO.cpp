@@ -1,6 +1,5 @@
 #include "db/UserStateDAO.h"
 
-#include <set>
 #include <string>
 
 void UserStateDAO::initParam() {
@@ -13,14 +12,14 @@ void UserStateDAO::initParam() {
                 });
 }
 
-namespace {
-constexpr const char* kColumns = "id, playable, cleared, highScore, area";
+SQLiteDAO::Row UserStateDAO::firstStageRow() { return {"1", "1", "0", "0", "1"}; }
 
-constexpr const char* kFirstRow = "1, 1, 0, 0, 1";
-}  // namespace
+SQLiteDAO::Row UserStateDAO::lockedStageRow(int id) {
+  return {std::to_string(id), "0", "0", "0", std::to_string((id - 1) / 9 + 1)};
+}
 
 int UserStateDAO::insertInitData(int count) {
-  int rc = insertData(kColumns, kFirstRow);
+  int rc = insertRow(firstStageRow());
   for (int i = 2; i <= count; ++i) {
     int result = insertInitDataForID(i);
     if (result != 0) rc = result;
@@ -28,17 +27,4 @@ int UserStateDAO::insertInitData(int count) {
   return rc;
 }
 
-int UserStateDAO::insertInitDataForID(int id) {
-  return insertData(kColumns, std::to_string(id) + ", 0, 0, 0, " + std::to_string((id - 1) / 9 + 1));
-}
-
-int UserStateDAO::insertMissingRows(int count) {
-  const std::set<int> stored = storedIds();
-  int rc = 0;
-  for (int id = 1; id <= count; ++id) {
-    if (stored.count(id)) continue;
-    const int result = id == 1 ? insertData(kColumns, kFirstRow) : insertInitDataForID(id);
-    if (result != 0) rc = result;
-  }
-  return rc;
-}
+int UserStateDAO::insertInitDataForID(int id) { return insertRow(lockedStageRow(id)); }

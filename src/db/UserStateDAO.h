@@ -11,9 +11,9 @@ class UserStateDAO final : public TableObject<UserStateDAO> {
   int insertInitData(int count);
   // One locked stage.
   int insertInitDataForID(int id);
-  // The rows of stages 1 to count that are not there, as insertInitData
-  // makes them; rows that are there stay as they are.
-  int insertMissingRows(int count);
+  // The rows those two write: stage 1 playable, stage `id` locked.
+  static Row firstStageRow();
+  static Row lockedStageRow(int id);
 
  private:
   friend class TableObject<UserStateDAO>;

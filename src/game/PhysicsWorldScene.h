@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,8 @@ class PhysicsWorldScene : public engine::Layer {
   bool sliceHappened = false;
   int crushableCount = 0;
   std::vector<BodyRef> sliceableBodies;
+  // The blocks that were moving in the band above the floor at the last frame.
+  std::set<const engine::PhysicsBody*> bodiesFallingInBand;
   // Per entry of sliceableBodies, and per enemy; they grow with the lists.
   std::vector<Point> blockLastPositions;
   std::vector<Point> enemyLastPositions;

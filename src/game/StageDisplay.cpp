@@ -128,8 +128,10 @@ void StageDisplay::buildTextAdBand(PhysicsWorldScene& stage) {
       if (kind == engine::ui::TouchEventKind::Ended && !textAds_.empty())
         NativeLauncher::launchBrowser(textAds_.front().url);
     });
+  // The first line shows at once, so that the stage's snapshot has it.
+  showNextTextAd(*shown);
   band->runAction(engine::act::forever(engine::act::sequence(
-      {engine::act::call([this, shown] { showNextTextAd(*shown); }), engine::act::wait(kTextAdSeconds)})));
+      {engine::act::wait(kTextAdSeconds), engine::act::call([this, shown] { showNextTextAd(*shown); })})));
   stage.addChild(band, 5);
 }
 

@@ -7,6 +7,7 @@
 // and runs right after the step.
 
 #include <cmath>
+#include <set>
 
 #include "engine/core/Actions.h"
 #include "engine/core/Screen.h"
@@ -214,6 +215,10 @@ void PhysicsWorldScene::update(float /*dt*/) {
     capsulesOfEnemy[k]->setPosition(0, 0);
   }
 
+  // The effect starts as a block in the band above the floor starts to move
+  // (or comes in moving), once: pieces moving in the band must not start it
+  // frame after frame.
+  std::set<const engine::PhysicsBody*> fallingInBand;
   for (std::size_t i = 0; i < sliceableBodies.size(); ++i) {
     const BodyRef body = sliceableBodies[i];
     // A cut block's body stays listed; once out of the world it is history.
@@ -222,11 +227,15 @@ void PhysicsWorldScene::update(float /*dt*/) {
     const engine::Vec2 v = body->velocity();
     const float m = body->mass();
     const float d = std::sqrt((m + m) / 0.1f);
-    if (140 < p.y && p.y < d + 140 && std::abs(v.y) > 1)
-      setParticlesBlockLost({p.x, p.y - d}, static_cast<float>(double(d) * 0.5 / 111));
+    if (140 < p.y && p.y < d + 140 && std::abs(v.y) > 1) {
+      fallingInBand.insert(body.get());
+      if (!bodiesFallingInBand.count(body.get()))
+        setParticlesBlockLost({p.x, p.y - d}, static_cast<float>(double(d) * 0.5 / 111));
+    }
     // The entry that moves into place i waits for the next frame.
     if (p.y < 0) removeBlock(*body, i);
   }
+  bodiesFallingInBand = std::move(fallingInBand);
 
   checkEndOfPlay();
   updateMachine(machines);

@@ -64,8 +64,9 @@ TEST_P(BootPathTest, ServerAnswerAndDatabaseDecideSceneTablesAndExit) {
   const BootCase& c = GetParam();
   BootServer server;
   if (c.database == Database::Installed) {
-    server.setAnswers({200, boot_test::builtDocument("game-master.json")},
-                      {200, boot_test::builtDocument("setting-master.json")});
+    // The shipped tables under versions of 1, whatever the shipped sheets
+    // are at now, so that the cases' versions compare against known ones.
+    server.setAnswers(versionWith({}), {200, boot_test::builtDocument("setting-master.json")});
     auto installed = runGame({server.url(), "on", boot_test::kFirstReturn});
     ASSERT_EQ(installed.scenes, kLoadedFresh) << installed.process.errors;
   }

@@ -2,15 +2,21 @@
 // database, fed with documents in memory; the routes record where each
 // handler would go next.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DataManagerTestSupport.h"
+#include "FileSyncCounter.h"
 #include "MasterDocuments.h"
+#include "data/ApiAccessor.h"
 #include "data/MasterSyncRoutes.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/net/WebFetcher.h"
 
 namespace {
@@ -57,6 +63,16 @@ class MasterDataSyncTest : public data_test::DataManagerTest {
     std::vector<std::string> versions;
     for (auto& row : SubVersionDAO::getInstance()->getAllDBData()) versions.push_back(row.at(2));
     return versions;
+  }
+
+  // What the frame loop does for a background import: runs what is posted
+  // to the main thread until a handler has taken a route.
+  void runMainThreadUntilARoute() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (routes.empty() && std::chrono::steady_clock::now() < giveUp) {
+      engine::main_thread::drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   std::vector<std::string> routes;
@@ -449,5 +465,89 @@ TEST_F(MasterDataSyncTest, NoResponseWithADatabaseGoesOnWithTheStoredData) {
   EXPECT_EQ(routes, std::vector<std::string>{"title"});
   EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
 }
+
+// The loading scene's import: the handler returns at once, the frames go
+// on, and the title follows on the main thread once the rows are stored.
+TEST_F(MasterDataSyncTest, TheBackgroundImportReturnsAtOnceAndFinishesOnTheMainThread) {
+  launch();
+  data().confirmMasterVersion(nullptr, ok(versionDocument()));
+  routes.clear();
+  MasterOptions master;
+  master.stages = 300;
+  data().setMasterDataInBackground(nullptr, ok(masterDocument(master)));
+  EXPECT_TRUE(routes.empty()) << "the title came before the frame ended";
+  EXPECT_EQ(ApiAccessor::requestsInFlight(), 1);
+
+  runMainThreadUntilARoute();
+  EXPECT_EQ(routes, std::vector<std::string>{"push-title"});
+  EXPECT_EQ(ApiAccessor::requestsInFlight(), 0);
+  EXPECT_EQ(data().stageCount, 300);
+  EXPECT_EQ(StageDAO::getInstance()->countAllData(), 300);
+  EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), 300);
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+}
+
+TEST_F(MasterDataSyncTest, TheBackgroundImportOfAFailedDownloadTakesTheFailurePathAtOnce) {
+  firstStart();
+  launch();
+  VersionOptions version;
+  version.subVersions = {1, 2, 1, 1, 1};
+  data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+  data().setMasterDataInBackground(nullptr, failed(500));
+  EXPECT_EQ(routes, (std::vector<std::string>{"load", "title"}));
+  EXPECT_EQ(ApiAccessor::requestsInFlight(), 0);
+}
+
+// A row that the database refuses (a second stage with the same id) takes
+// the whole import back; the log says why, from the main thread.
+TEST_F(MasterDataSyncTest, AnImportTheDatabaseRefusesInTheBackgroundIsLoggedAndChangesNothing) {
+  firstStart();
+  const auto stagesBefore = StageDAO::getInstance()->getAllDBData();
+  launch();
+  VersionOptions version;
+  version.subVersions = {2, 2, 2, 2, 2};
+  data().confirmMasterVersion(nullptr, ok(versionDocument(version)));
+  routes.clear();
+  MasterOptions duplicate;
+  duplicate.stages = 12;
+  duplicate.duplicateStageId = true;
+  engine::LogCapture log;
+  data().setMasterDataInBackground(nullptr, ok(masterDocument(duplicate)));
+  runMainThreadUntilARoute();
+  EXPECT_EQ(routes, std::vector<std::string>{"push-title"});
+  EXPECT_TRUE(log.contains("database: the master import failed")) << "nothing logged";
+  EXPECT_EQ(SQLiteDAO::storageFailure(), 0) << "a refused row is not a storage failure";
+  EXPECT_EQ(StageDAO::getInstance()->getAllDBData(), stagesBefore);
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+}
+
+// A sync of the file costs milliseconds on a real disk: the first start's
+// table making and import each take one transaction, whatever the stage
+// count, the player's rows included.
+class FirstStartCostTest : public MasterDataSyncTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstStartCostTest, TablesAndImportEachSyncTheFileAHandfulOfTimes) {
+  db_test::FileSyncCounter& counter = db_test::FileSyncCounter::shared();
+  delete DataManager::getInstance();
+  data().initialize();
+  counter.reset();
+  data().createTablesForStart();
+  EXPECT_LE(counter.syncs(), 5) << "making the tables";
+  EXPECT_EQ(counter.connections(), 1);
+  for (SQLiteDAO* table : db_test::allTables()) EXPECT_TRUE(table->isDBExist()) << table->tableName;
+
+  data().confirmMasterVersion(nullptr, ok(versionDocument()));
+  MasterOptions master;
+  master.stages = GetParam();
+  counter.reset();
+  data().setMasterData(nullptr, ok(masterDocument(master)));
+  EXPECT_LE(counter.syncs(), 5) << "the import";
+  EXPECT_LE(counter.connections(), 1);
+  EXPECT_EQ(UserStateDAO::getInstance()->countAllData(), GetParam());
+  EXPECT_EQ(UserReviewStateDAO::getInstance()->countAllData(), 3);
+  EXPECT_EQ(subVersions(), std::vector<std::string>(5, "1.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StageCounts, FirstStartCostTest, ::testing::Values(9, 200));
 
 }  // namespace

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AllTables.h"
 #include "DeploymentSettings.h"
+#include "TableObjects.h"
 #include "engine/files/FileLocator.h"
 
 namespace db_test {

@@ -168,8 +168,10 @@ TEST_F(StagePresentation, ABlockFallingThroughTheFloorTrailsStarsAndSmokeThatCle
         return !block->isInWorld();
       },
       600));
-  EXPECT_GE(most, 2) << "stars and smoke";
-  EXPECT_GT(effectsPlayed("se_block_fall.mp3"), 0);
+  // Started once as the block starts to move in the band above the floor,
+  // not again on every frame it moves there.
+  EXPECT_EQ(most, 2) << "one star and one smoke system";
+  EXPECT_EQ(effectsPlayed("se_block_fall.mp3"), 1);
   ASSERT_TRUE(runUntil([&] { return particleSystemsIn(stage) == 0; }, 600)) << "each removes itself when done";
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "ChildProcess.h"
 #include "MasterDataBuilder.h"
@@ -46,6 +47,15 @@ class BuilderTest : public ::testing::Test {
     test_support::writeFile(sources() + "/stages/" + plan, formatPlanHeader(header) + "32 swipe 10 700 950 700 6\n");
   }
 
+  // Whatever version the stage sheet has now.
+  void setStageSheetVersion(int version) {
+    const std::string path = sheet("subversion");
+    const std::string text = test_support::readFile(path);
+    const std::regex line("^2\tstage\t[0-9]+$", std::regex::multiline);
+    ASSERT_TRUE(std::regex_search(text, line)) << text;
+    test_support::writeFile(path, std::regex_replace(text, line, "2\tstage\t" + std::to_string(version)));
+  }
+
   void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
     std::string text = test_support::readFile(path);
     const auto at = text.find(from);
@@ -74,9 +84,9 @@ TEST_F(BuilderTest, TheSourcesBuildIntoBothDocuments) {
 // named, with the reason the list gives.
 TEST_F(BuilderTest, KnownFailingStagesAreBuiltAndNamed) {
   test_support::writeFile(sources() + "/known-failing-stages.txt",
-                          "# a comment\n\nstages/stage04.tmx\tthe floor lies under the banner\n");
-  fs::remove(sources() + "/stages/stage04.tmx");
-  fs::copy_file(sources() + "/stages/stage05.tmx", sources() + "/stages/stage04.tmx");
+                          "# a comment\n\nstages/floor-under-banner.tmx\tthe floor lies under the banner\n");
+  addFixtureMap("floor-under-banner.tmx");
+  replaceIn(sheet("stage"), "../stages/stage04.tmx", "../stages/floor-under-banner.tmx");
   for (const char* other : {"stage01", "stage02", "stage03", "stage05", "stage06", "stage07", "stage08", "stage09",
                             "bonus01", "bonus02", "bonus03"})
     replaceIn(sheetOf(other), std::string("../stages/") + other + ".tmx", "../stages/clean-stage.tmx");
@@ -85,7 +95,7 @@ TEST_F(BuilderTest, KnownFailingStagesAreBuiltAndNamed) {
   const MasterDataBuildResult result = buildMasterData(sources(), output());
   ASSERT_TRUE(result.ok) << result.error;
   ASSERT_EQ(result.notes.size(), 1u) << ::testing::PrintToString(result.notes);
-  EXPECT_EQ(result.notes[0].rfind("known failing: stages/stage04.tmx, ", 0), 0u) << result.notes[0];
+  EXPECT_EQ(result.notes[0].rfind("known failing: stages/floor-under-banner.tmx, ", 0), 0u) << result.notes[0];
   EXPECT_NE(result.notes[0].find(" error(s): the floor lies under the banner"), std::string::npos) << result.notes[0];
 }
 
@@ -156,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                   t.addFixtureMap("clean-stage.tmx");
                   t.addPlan("clean-stage.tmx", 3, 80);
                   t.replaceIn(t.sheet("stage"), "stage04.tmx", "clean-stage.tmx");
-                  t.replaceIn(t.knownFailing(), "stages/stage04.tmx", "stages/clean-stage.tmx");
+                  test_support::writeFile(t.knownFailing(), test_support::readFile(t.knownFailing()) +
+                                                                "stages/clean-stage.tmx\tdrawn later\n");
                 },
                 "known-failing-stages.txt", "\"stages/clean-stage.tmx\" passes the check now: take it off the list"},
         Refusal{"StageWithoutAPlan",
@@ -195,12 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "bonus99.tmx", "cannot be read"},
         Refusal{"SubVersionThatWentDown",
                 [](BuilderTest& t) {
-                  t.replaceIn(t.sheet("subversion"), "2\tstage\t1", "2\tstage\t3");
+                  t.setStageSheetVersion(1000);
                   ASSERT_TRUE(buildMasterData(t.sources(), t.output()).ok);
                   fs::remove(t.output() + "/json/setting-master.json");
-                  t.replaceIn(t.sheet("subversion"), "2\tstage\t3", "2\tstage\t2");
+                  t.setStageSheetVersion(999);
                 },
-                "subversion.tsv", "below 3"}),
+                "subversion.tsv", "below 1000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

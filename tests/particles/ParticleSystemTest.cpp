@@ -2,8 +2,13 @@
 // auto-removal, seeds, and particles that stay behind or move along.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "ChildProcess.h"
 #include "EngineTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/files/FileLocator.h"
+#include "engine/particles/ParticleDescriptionStore.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace {
@@ -136,6 +141,43 @@ TEST_F(ParticleSystemTest, AMissingOrBrokenFileGivesNull) {
   LogCapture log;
   EXPECT_FALSE(ParticleSystem::create("particle/none.plist"));
   EXPECT_TRUE(log.contains("particles particle/none.plist: file not found"));
+}
+
+// A stage starts two systems a frame for every block falling through the
+// floor: the file must not be read and parsed each time.
+TEST_F(ParticleSystemTest, SystemsOfOneFileShareItsDescriptionReadOnce) {
+  test_support::TemporaryDirectory folder;
+  std::filesystem::create_directory(folder.file("particle"));
+  const auto withRate = [](const char* rate) {
+    return std::string("<plist><dict><key>emissionRate</key><real>") + rate + "</real></dict></plist>";
+  };
+  const std::string file = folder.file("particle/shared.plist");
+  FileLocator::shared().setResourceRoot(folder.path());
+  ParticleDescriptionStore::shared().purge();
+
+  test_support::writeFile(file, withRate("10"));
+  Ref<ParticleSystem> first = ParticleSystem::create("particle/shared.plist");
+  test_support::writeFile(file, withRate("99"));
+  Ref<ParticleSystem> second = ParticleSystem::create("particle/shared.plist");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(&first->getDescription(), &second->getDescription());
+  EXPECT_EQ(second->getDescription().emissionRate, 10) << "the file was read again";
+
+  ParticleDescriptionStore::shared().purge();
+  Ref<ParticleSystem> afterPurge = ParticleSystem::create("particle/shared.plist");
+  ASSERT_TRUE(afterPurge);
+  EXPECT_EQ(afterPurge->getDescription().emissionRate, 99);
+  EXPECT_EQ(first->getDescription().emissionRate, 10) << "a live system keeps its description";
+
+  // A refused file is not remembered: mended, it loads.
+  LogCapture log;
+  test_support::writeFile(folder.file("particle/mended.plist"), "<plist>");
+  EXPECT_FALSE(ParticleSystem::create("particle/mended.plist"));
+  test_support::writeFile(folder.file("particle/mended.plist"), withRate("5"));
+  Ref<ParticleSystem> mended = ParticleSystem::create("particle/mended.plist");
+  ASSERT_TRUE(mended);
+  EXPECT_EQ(mended->getDescription().emissionRate, 5);
+  ParticleDescriptionStore::shared().purge();
 }
 
 }  // namespace

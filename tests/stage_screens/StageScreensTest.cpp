@@ -139,6 +139,13 @@ TEST_F(StageScreensFixture, OnATallScreenTheSnapshotsBannerLeavesTheAdBandClear)
     }
   EXPECT_GT(elsewhere, 100) << "the banner is in the snapshot";
   EXPECT_EQ(inBand, 0) << "the banner lies over the advertisement band";
+  int bandText = 0;
+  for (int y = 0; y < bandRows; ++y)
+    for (int x = 0; x < plain->w; x += 2) {
+      const auto* a = static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch + x * 4;
+      bandText += a[0] + a[1] + a[2] > 600;
+    }
+  EXPECT_GT(bandText, 50) << "the band's first line is in the snapshot";
   SDL_FreeSurface(plain);
   SDL_FreeSurface(withBanner);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReaderFixtures.h"
+#include "engine/tilemap/TilesetCache.h"
 
 namespace {
 
@@ -263,6 +264,43 @@ TEST(TextMaps, ReadFileHookServesTheResources) {
       "stages", options);
   ASSERT_TRUE(loaded) << loaded.error.message;
   EXPECT_EQ(asked, std::vector<std::string>{"stages/t.tsx"});
+}
+
+// Every stage names the same tileset: it is parsed once, and again only
+// when the file under its path holds other text.
+TEST(TextMaps, ATilesetIsParsedOnceAndAgainWhenItsFileChanges) {
+  engine::tilemap_detail::TilesetCache& cache = engine::tilemap_detail::TilesetCache::shared();
+  cache.clear();
+  const auto tilesetWith = [](const char* weight) {
+    return std::string(R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="2" columns="2">)") +
+           R"(<tile id="0"><properties><property name="weight" value=")" + weight +
+           R"("/></properties></tile></tileset>)";
+  };
+  std::string tileset = tilesetWith("1");
+  engine::TileMapLoadOptions options;
+  options.readFile = [&](const std::filesystem::path&) -> std::optional<std::string> { return tileset; };
+  const auto weightOfTileOne = [&](const char* firstGid) {
+    const engine::TileMapLoadResult loaded = engine::loadTileMapText(
+        std::string(R"(<map width="1" height="1" tilewidth="8" tileheight="8"><tileset firstgid=")") + firstGid +
+            R"(" source="t.tsx"/><layer name="l" width="1" height="1"><data encoding="csv">0</data></layer></map>)",
+        "stages", options);
+    EXPECT_TRUE(loaded) << loaded.error.message;
+    const engine::PropertyMap* properties = loaded ? loaded.map->tileProperties(std::atoi(firstGid)) : nullptr;
+    EXPECT_NE(properties, nullptr);
+    if (loaded) {
+      EXPECT_EQ(loaded.map->tilesets.at(0).source, "t.tsx");
+    }
+    return properties ? properties->at("weight").asString() : "";
+  };
+
+  EXPECT_EQ(weightOfTileOne("1"), "1");
+  const std::uint64_t hits = cache.hits();
+  EXPECT_EQ(weightOfTileOne("5"), "1") << "the map's own first gid applies";
+  EXPECT_EQ(cache.hits(), hits + 1);
+  tileset = tilesetWith("2");
+  EXPECT_EQ(weightOfTileOne("1"), "2") << "the edited file is read anew";
+  EXPECT_EQ(cache.hits(), hits + 1);
+  cache.clear();
 }
 
 }  // namespace

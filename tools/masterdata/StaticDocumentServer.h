@@ -1,8 +1,13 @@
 #pragma once
-// Serves a folder over HTTP on the loopback interface, as any static web
-// server would: GET /json/game-master.json answers DIR/json/game-master.json.
+// Serves a folder over HTTP on the loopback interface, as a static web
+// server does: GET /json/game-master.json answers DIR/json/game-master.json.
 // Used by `cleavix-masterdata serve` and, in-process, by the desktop host
 // when no --master-url is given.
+//
+// Nothing is compressed while a request waits: a client that accepts gzip
+// gets FILE.gz when the build made one next to FILE (and it is not older),
+// every other client the plain file. Compressing a large document on each
+// request took the server tens of milliseconds per megabyte.
 
 #include <memory>
 #include <string>

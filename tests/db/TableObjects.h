@@ -1,6 +1,6 @@
 #pragma once
-// Every table object of the game, for the tests and the fuzzers that make
-// them anew around a database of their own.
+// The eleven table objects, for tests and benchmarks that make them anew on
+// another folder (each object takes the database path when it is made).
 
 #include <vector>
 
