@@ -5,8 +5,8 @@
 
 #include "app/BootSceneParts.h"
 #include "app/EngineCaches.h"
+#include "app/StorageNotice.h"
 #include "data/DataManager.h"
-#include "db/SQLiteDAO.h"
 #include "engine/core/Actions.h"
 #include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
@@ -39,9 +39,6 @@ std::string soundPath(const char* file) {
 }
 
 constexpr const char* kTitleLayout = "res/title.csb";
-constexpr const char* kCannotSavePopup = "cannotSavePopup";
-constexpr const char* kCannotSavePanel = "cannotSavePanel";
-constexpr const char* kCannotSaveText = "進行状況を保存できません\n保存先の空き容量を確かめてください";
 
 }  // namespace
 
@@ -87,7 +84,7 @@ void TitleScene::onEnterTransitionDidFinish() {
     sound->setBackgroundMusicVolume(0.5f);
     sound->playBackgroundMusic(soundPath("bgm_main.mp3"), true);
   }
-  if (SQLiteDAO::storageFailure() != 0) tellProgressCannotBeSaved();
+  storage_notice::showIfNew(*this);
   DataManager* data = DataManager::getInstance();
   if (data->isFirstAreaCleared) {
     srand48(randomSeedFromClock());
@@ -98,23 +95,6 @@ void TitleScene::onEnterTransitionDidFinish() {
                                  ExternalAdManager::getInstance()->showInerstitialStart();
                              })}));
   }
-}
-
-void TitleScene::tellProgressCannotBeSaved() {
-  const std::string text = kCannotSaveText;
-  trace("notice", {{"text", text}});
-  Ref<Node> popup = boot_parts::createMessagePopup(kCannotSavePopup, text);
-  if (!popup) return;
-  addChild(popup);
-  const Screen& screen = Screen::shared();
-  Ref<ui::Layout> closer = boot_parts::createTapPanel(kCannotSavePanel, screen.windowSize(), [this] {
-    // The handler runs inside the panel's own listener: keep it alive.
-    Ref<Node> keep(getChildByName(kCannotSavePanel));
-    removeChildByName(kCannotSavePopup, true);
-    removeChildByName(kCannotSavePanel, true);
-  });
-  closer->setPosition({screen.windowSize().width / 2, screen.windowSize().height / 2});
-  addChild(closer);
 }
 
 void TitleScene::onTitleTapped() {

@@ -21,9 +21,6 @@ class TitleScene : public engine::Layer {
 
  private:
   void onTitleTapped();
-  // When nothing can be stored: the gate popup says so; a tap closes it and
-  // the game goes on without saving.
-  void tellProgressCannotBeSaved();
 
   int lastPlayedStage_ = 0;
   engine::ui::Layout* panel_ = nullptr;

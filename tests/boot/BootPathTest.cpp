@@ -7,6 +7,7 @@
 #include "BootRunSupport.h"
 #include "BootServer.h"
 #include "MasterDocuments.h"
+#include "ShippedSheets.h"
 
 namespace {
 
@@ -88,10 +89,10 @@ TEST_P(BootPathTest, ServerAnswerAndDatabaseDecideSceneTablesAndExit) {
     return;
   }
   if (c.database == Database::Fresh) {
-    EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
-    EXPECT_EQ(ReviewStageDAO::getInstance()->countAllData(), 3);
+    EXPECT_EQ(StageDAO::getInstance()->countAllData(), test_support::shippedSheetRows("stage"));
+    EXPECT_EQ(ReviewStageDAO::getInstance()->countAllData(), test_support::shippedSheetRows("reviewstage"));
     auto states = UserStateDAO::getInstance()->getAllDBData();
-    ASSERT_EQ(states.size(), 9u);
+    ASSERT_EQ(states.size(), std::size_t(test_support::shippedSheetRows("stage")));
     EXPECT_EQ(states[0][1], "1");
     for (size_t i = 1; i < states.size(); ++i) EXPECT_EQ(states[i][1], "0");
     return;

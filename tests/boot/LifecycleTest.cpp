@@ -10,6 +10,7 @@
 #include "BootServer.h"
 #include "DeploymentSettings.h"
 #include "MasterDocuments.h"
+#include "ShippedSheets.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(LifecycleTest, OfflineLaterStartReachesTheTitleWithTheStoredData) {
   EXPECT_EQ(run.scenes, (Scenes{"LoadVersionScene", "TitleScene"}));
   EXPECT_EQ(run.process.exitStatus, 0);
   EXPECT_EQ(UserStateDAO::getInstance()->getAllDBData(), statesBefore);
-  EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
+  EXPECT_EQ(StageDAO::getInstance()->countAllData(), test_support::shippedSheetRows("stage"));
 }
 
 TEST_F(LifecycleTest, TheForcedUpdatesButtonAsksTheActivityForTheProductPage) {

@@ -9,6 +9,7 @@
 
 #include "BootRunSupport.h"
 #include "NginxServer.h"
+#include "ShippedSheets.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ TEST_F(NginxBootTest, BuiltDocumentsBehindNginxImportOnFirstStartAndStayCurrentO
   EXPECT_EQ(first.scenes, (boot_test::Scenes{"LoadVersionScene", "LoadScene", "TitleScene"})) << first.process.errors;
   EXPECT_EQ(nginx.requestsOf("/json/game-master.json"), 1);
   EXPECT_EQ(nginx.requestsOf("/json/setting-master.json"), 1);
-  EXPECT_EQ(StageDAO::getInstance()->countAllData(), 9);
-  EXPECT_EQ(ReviewStageDAO::getInstance()->countAllData(), 3);
+  EXPECT_EQ(StageDAO::getInstance()->countAllData(), test_support::shippedSheetRows("stage"));
+  EXPECT_EQ(ReviewStageDAO::getInstance()->countAllData(), test_support::shippedSheetRows("reviewstage"));
   const auto states = UserStateDAO::getInstance()->getAllDBData();
-  ASSERT_EQ(states.size(), 9u);
+  ASSERT_EQ(states.size(), std::size_t(test_support::shippedSheetRows("stage")));
   EXPECT_EQ(states[0][1], "1");
   for (size_t i = 1; i < states.size(); ++i) EXPECT_EQ(states[i][1], "0") << "stage " << i + 1;
   // The maps came through whole: the served text is the stored one.

@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "MasterDataBuilder.h"
 #include "PlanHeader.h"
+#include "ShippedSheets.h"
 
 namespace fs = std::filesystem;
 
@@ -71,8 +72,8 @@ class BuilderTest : public ::testing::Test {
 TEST_F(BuilderTest, TheSourcesBuildIntoBothDocuments) {
   const MasterDataBuildResult result = buildMasterData(sources(), output());
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.stages, 9);
-  EXPECT_EQ(result.bonusStages, 3);
+  EXPECT_EQ(result.stages, test_support::shippedSheetRows("stage"));
+  EXPECT_EQ(result.bonusStages, test_support::shippedSheetRows("reviewstage"));
   const std::string master = test_support::readFile(output() + "/json/setting-master.json");
   EXPECT_NE(master.find("\"mapData\":\"<?xml"), std::string::npos);
   EXPECT_NE(master.find("\"cutLimit\":3"), std::string::npos) << "integers are numbers";
