@@ -77,6 +77,9 @@ void TextureStore::decodeAhead(const std::vector<std::string>& names) {
   });
   decoders_.push_back(std::async(std::launch::async, [work = std::move(work)]() mutable {
     for (auto& [path, pixels] : work) pixels.set_value(IMG_Load(path.c_str()));
+    // A failed load leaves its message in this thread's own storage, which
+    // SDL frees only for its own threads.
+    SDL_TLSCleanup();
   }));
 }
 
