@@ -8,8 +8,11 @@
 
 #include "StaticDocumentServer.h"
 #include "StopSignals.h"
+#include "app/DesignResolution.h"
 #include "app/GameApplication.h"
+#include "app/LoadVersionScene.h"
 #include "data/ApiAccessor.h"
+#include "engine/audio/MixerSoundBackend.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -18,6 +21,7 @@
 #include "engine/jni/JavaEnvironment.h"
 #include "engine/files/FileLocator.h"
 #include "engine/net/WebFetcher.h"
+#include "engine/render/Texture.h"
 #include "platform/DesktopActivity.h"
 #include "platform/sdk/AdPlaceholderLayer.h"
 
@@ -64,9 +68,15 @@ class HostedGame : public engine::Application {
   }
 
   // The Java machine takes tens of milliseconds to start: it starts on a
-  // thread of its own while the host opens its window and the first
-  // pictures load, and the launch waits for it before the first bridge call.
-  void configureSurface() override { javaStart_ = std::async(std::launch::async, startJava, javaSettings()); }
+  // thread of its own while the host opens its window, the splash picture
+  // is decoded on another and a window's sound library loads on a third;
+  // the launch waits for it before the first bridge call.
+  void configureSurface() override {
+    javaStart_ = std::async(std::launch::async, startJava, javaSettings());
+    if (!options_.headless) mixerLoad_ = std::async(std::launch::async, engine::MixerSoundBackend::loadLibrary);
+    const engine::Size design = designSizeForScreen(options_.windowWidth, options_.windowHeight);
+    engine::TextureStore::shared().decodeAhead({LoadVersionScene::splashFor(design.width)});
+  }
 
   bool onLaunch() override {
     startActivity();
@@ -123,6 +133,7 @@ class HostedGame : public engine::Application {
 
   const HostOptions& options_;
   std::future<std::string> javaStart_;
+  std::future<void> mixerLoad_;  // waits, if still loading, when destroyed
   StaticDocumentServer server_;
   GameApplication game_;
 };

@@ -28,6 +28,9 @@ class MixerSoundBackend : public SoundBackend {
   // Null, with the reason in `whyNot`, when no audio device opens. With
   // SDL_AUDIODRIVER=dummy it opens without a device.
   static std::unique_ptr<MixerSoundBackend> open(std::string* whyNot = nullptr);
+  // Loads the mixer library, which open() does too; safe from any thread,
+  // so that a host can load it while it waits for something else.
+  static void loadLibrary();
   ~MixerSoundBackend() override;
   MixerSoundBackend(const MixerSoundBackend&) = delete;
   MixerSoundBackend& operator=(const MixerSoundBackend&) = delete;

@@ -2,15 +2,18 @@
 // Images on the graphics device, and the cache that loads each file once.
 
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefCounted.h"
 
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -39,15 +42,31 @@ class TextureStore {
   void setPathResolver(std::function<std::string(std::string_view)> resolver);
   std::string resolve(std::string_view name) const;
 
+  ~TextureStore();
+
   // Null (with one log line) when the file is missing or not an image.
   Ref<Texture> load(std::string_view name);
-  // Forgets every cached texture (the game purges caches between screens).
+  // Decodes these files on a thread of its own, in this order, while the
+  // caller goes on (no graphics device needed yet): a later load() of one
+  // of them only hands its pixels to the device. Decoding a large picture
+  // takes longer than that upload by far.
+  void decodeAhead(const std::vector<std::string>& names);
+  // Waits until every picture asked for ahead is decoded.
+  void finishDecoding();
+  // Forgets every cached texture (the game purges caches between screens),
+  // and the pictures decoded ahead that nobody loaded.
   void purge();
   std::size_t size() const { return textures_.size(); }
 
  private:
+  // The pixels of a file decoded ahead, taken out; null when none were.
+  SDL_Surface* takeDecoded(const std::string& path);
+  void dropDecoded();
+
   std::function<std::string(std::string_view)> resolver_;
   std::unordered_map<std::string, Ref<Texture>> textures_;
+  std::unordered_map<std::string, std::shared_future<SDL_Surface*>> decodedAhead_;
+  std::vector<std::future<void>> decoders_;
 };
 
 }  // namespace engine

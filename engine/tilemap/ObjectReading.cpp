@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -40,12 +41,18 @@ void readText(const pugi::xml_node& element, MapObjectText& text) {
   text.verticalAlign = element.attribute("valign").as_string(text.verticalAlign.c_str());
 }
 
-// Applies what the element says over what `object` holds already (a
-// template's values, or the defaults).
+// The editor writes most coordinates as whole numbers; those are read by
+// hand (exactly as strtod would), anything else by strtod.
 double numberOf(const pugi::xml_attribute& attribute, double fallback) {
+  const char* const text = attribute.value();
+  const bool negative = *text == '-';
+  const char* cursor = text + negative;
+  std::int64_t whole = 0;
+  while (*cursor >= '0' && *cursor <= '9' && cursor - text < 16) whole = whole * 10 + (*cursor++ - '0');
+  if (*cursor == '\0' && cursor > text + negative) return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
   char* end = nullptr;
-  const double value = std::strtod(attribute.value(), &end);
-  return end == attribute.value() || !std::isfinite(value) ? fallback : value;
+  const double value = std::strtod(text, &end);
+  return end == text || !std::isfinite(value) ? fallback : value;
 }
 
 // Applies what the element says over what `object` holds already (a

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "engine/tilemap/LoadContext.h"
 
 namespace engine::tilemap_detail {
@@ -7,7 +9,9 @@ namespace engine::tilemap_detail {
 // again for each name.
 PropertyList readProperties(const pugi::xml_node& owner) {
   PropertyList list;
-  for (const pugi::xml_node element : owner.child("properties").children("property")) {
+  const auto elements = owner.child("properties").children("property");
+  list.reserve(static_cast<std::size_t>(std::distance(elements.begin(), elements.end())));
+  for (const pugi::xml_node element : elements) {
     Property& property = list.emplace_back();
     std::string_view typeName = "string";
     pugi::xml_attribute value;

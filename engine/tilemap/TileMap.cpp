@@ -1,5 +1,6 @@
 #include "engine/tilemap/TileMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -35,10 +36,6 @@ const MapLayer* TileMap::findLayer(std::string_view name, LayerKind kind) const 
   return findIn(layers, name, kind);
 }
 
-Vec2 TileMap::tilePosition(int x, int y) const {
-  return {float(x) * float(tileWidth), float(height - 1 - y) * float(tileHeight)};
-}
-
 const Tileset* TileMap::tilesetOf(std::uint32_t gid) const {
   gid &= ~tile_flip::kAllBits;
   const Tileset* found = nullptr;
@@ -47,20 +44,50 @@ const Tileset* TileMap::tilesetOf(std::uint32_t gid) const {
   return found;
 }
 
+TilePropertyMaps makeTilePropertyMaps(const std::vector<TilesetTile>& tiles) {
+  TilePropertyMaps maps;
+  for (const TilesetTile& tile : tiles) {
+    if (tile.properties.empty()) continue;
+    // A tile written twice: the last one holds.
+    auto at = std::lower_bound(maps.begin(), maps.end(), tile.id,
+                               [](const auto& entry, int id) { return entry.first < id; });
+    if (at != maps.end() && at->first == tile.id) at->second = toPropertyMap(tile.properties);
+    else maps.emplace(at, tile.id, toPropertyMap(tile.properties));
+  }
+  return maps;
+}
+
 const PropertyMap* TileMap::tileProperties(std::uint32_t gid) const {
   gid &= ~tile_flip::kAllBits;
   if (gid == 0) return nullptr;
-  auto found = tilePropertiesByGid_.find(gid);
-  return found == tilePropertiesByGid_.end() ? nullptr : &found->second;
+  // Tilesets that overlap: the later one holds, as the editor draws it.
+  for (auto tileset = tilePropertyIndex_.rbegin(); tileset != tilePropertyIndex_.rend(); ++tileset) {
+    if (gid < tileset->firstGid || !tileset->maps) continue;
+    const std::uint32_t local = gid - tileset->firstGid;
+    if (local > 0x0FFFFFFFu) continue;
+    const TilePropertyMaps& maps = *tileset->maps;
+    auto found = std::lower_bound(maps.begin(), maps.end(), static_cast<int>(local),
+                                  [](const auto& entry, int id) { return entry.first < id; });
+    if (found != maps.end() && found->first == static_cast<int>(local)) return &found->second;
+  }
+  return nullptr;
 }
 
 void TileMap::indexTileProperties() {
-  tilePropertiesByGid_.clear();
-  for (const Tileset& tileset : tilesets)
-    for (const TilesetTile& tile : tileset.tiles)
-      if (!tile.properties.empty())
-        tilePropertiesByGid_[tileset.firstGid + static_cast<std::uint32_t>(tile.id)] =
-            toPropertyMap(tile.properties);
+  for (Tileset& tileset : tilesets)
+    tileset.tilePropertyMaps = std::make_shared<const TilePropertyMaps>(makeTilePropertyMaps(tileset.tiles));
+  indexTilePropertiesAsRead();
+}
+
+void TileMap::indexTilePropertiesAsRead() {
+  tilePropertyIndex_.clear();
+  for (Tileset& tileset : tilesets) {
+    if (!tileset.tilePropertyMaps)
+      tileset.tilePropertyMaps = std::make_shared<const TilePropertyMaps>(makeTilePropertyMaps(tileset.tiles));
+    tilePropertyIndex_.push_back({tileset.firstGid, tileset.tilePropertyMaps});
+  }
+  std::stable_sort(tilePropertyIndex_.begin(), tilePropertyIndex_.end(),
+                   [](const IndexedTileset& a, const IndexedTileset& b) { return a.firstGid < b.firstGid; });
 }
 
 TileMap::Corner TileMap::objectCorner(const MapLayer& layer, const MapObject& object) const {

@@ -9,10 +9,10 @@
 // view functions below convert.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -129,6 +129,11 @@ struct WangSet {
   std::vector<WangTile> tiles;
 };
 
+// The property maps of a tileset's tiles, by local id (sorted), for the
+// tiles that have properties.
+using TilePropertyMaps = std::vector<std::pair<int, PropertyMap>>;
+TilePropertyMaps makeTilePropertyMaps(const std::vector<TilesetTile>& tiles);
+
 struct Tileset {
   std::uint32_t firstGid = 1;
   std::string source;  // the TSX reference as written; empty when embedded
@@ -145,6 +150,9 @@ struct Tileset {
   PropertyList properties;
   std::vector<TilesetTile> tiles;  // only the tiles the document describes
   std::vector<WangSet> wangSets;
+  // Made by the reader from `tiles` and shared by every map read with this
+  // tileset (never changed once made); indexTileProperties makes them anew.
+  std::shared_ptr<const TilePropertyMaps> tilePropertyMaps;
 
   const TilesetTile* tile(int localId) const;
   // One past the largest global id this tileset covers.
@@ -183,7 +191,9 @@ struct TileMap {
   Size sizeInPoints() const { return {float(width) * tileWidth, float(height) * tileHeight}; }
   // Bottom-left corner of tile (x, y), row y counted from the top:
   // (x × tw, (H − 1 − y) × th).
-  Vec2 tilePosition(int x, int y) const;
+  Vec2 tilePosition(int x, int y) const {
+    return {float(x) * float(tileWidth), float(height - 1 - y) * float(tileHeight)};
+  }
 
   const Tileset* tilesetOf(std::uint32_t gid) const;
   // The property map of the tile with this global id (flip bits ignored);
@@ -204,12 +214,18 @@ struct TileMap {
   PropertyMap objectProperties(const MapLayer& layer, const MapObject& object) const;
   std::vector<PropertyMap> objectProperties(const MapLayer& layer) const;
 
-  // Builds the lookup behind tileProperties; the loader calls it, and so
-  // must anyone who edits the tilesets afterwards.
+  // Builds the lookup behind tileProperties from the tilesets' tiles; anyone
+  // who edits the tilesets after loading must call it.
   void indexTileProperties();
+  // The same, with the maps the reader made for each tileset.
+  void indexTilePropertiesAsRead();
 
  private:
-  std::unordered_map<std::uint32_t, PropertyMap> tilePropertiesByGid_;
+  struct IndexedTileset {
+    std::uint32_t firstGid = 0;
+    std::shared_ptr<const TilePropertyMaps> maps;
+  };
+  std::vector<IndexedTileset> tilePropertyIndex_;  // by increasing first gid
 };
 
 }  // namespace engine

@@ -289,7 +289,7 @@ TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
     return result;
   }
   numberLayersAndObjects(map);
-  map.indexTileProperties();
+  map.indexTilePropertiesAsRead();
   result.map = std::move(map);
   return result;
 }

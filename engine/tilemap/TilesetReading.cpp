@@ -84,6 +84,7 @@ bool readTilesetBody(const pugi::xml_node& element, LoadContext& context, Tilese
   }
   std::stable_sort(tileset.tiles.begin(), tileset.tiles.end(),
                    [](const TilesetTile& a, const TilesetTile& b) { return a.id < b.id; });
+  tileset.tilePropertyMaps = std::make_shared<const TilePropertyMaps>(makeTilePropertyMaps(tileset.tiles));
   return true;
 }
 

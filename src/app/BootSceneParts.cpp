@@ -5,6 +5,7 @@
 #include "data/ApiAccessor.h"
 #include "data/DataManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Trace.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/ui/Text.h"
@@ -72,6 +73,29 @@ Ref<Node> createMessagePopup(const std::string& name, const std::string& message
   }
   CsbFileManager().playRangeCsbAnimation(kPopup, popup.get(), false, 0, 30);
   return popup;
+}
+
+bool showClosableMessage(Node& owner, const std::string& popupName, const std::string& panelName,
+                         const std::string& message, std::function<void()> afterClosing) {
+  trace("notice", {{"text", message}});
+  Ref<Node> popup = createMessagePopup(popupName, message);
+  if (!popup) return false;
+  popup->setLocalZOrder(1000);
+  owner.addChild(popup);
+  const Size window = Screen::shared().windowSize();
+  Node* host = &owner;
+  Ref<ui::Layout> closer =
+      createTapPanel(panelName, window, [host, popupName, panelName, afterClosing = std::move(afterClosing)] {
+        // The handler runs inside the panel's own listener: keep it alive.
+        Ref<Node> keep(host->getChildByName(panelName));
+        host->removeChildByName(popupName, true);
+        host->removeChildByName(panelName, true);
+        if (afterClosing) afterClosing();
+      });
+  closer->setPosition({window.width / 2, window.height / 2});
+  closer->setLocalZOrder(1001);
+  owner.addChild(closer);
+  return true;
 }
 
 Ref<ui::Layout> createTapPanel(const std::string& name, Size size, std::function<void()> onTapEnded) {

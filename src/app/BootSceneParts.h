@@ -31,6 +31,13 @@ void startLoading(engine::Node& scene, bool animateBar, const char* path, Docume
 // touch that begins on the screen. Null when the layout can't be loaded.
 engine::Ref<engine::Node> createMessagePopup(const std::string& name, const std::string& message);
 
+// The message popup named `popupName` over everything on `owner`, with a
+// window-sized tap panel named `panelName` over it; a tap removes both and
+// then runs `afterClosing`. The trace records {"event":"notice","text":…}.
+// False when the popup layout can't be loaded.
+bool showClosableMessage(engine::Node& owner, const std::string& popupName, const std::string& panelName,
+                         const std::string& message, std::function<void()> afterClosing = nullptr);
+
 // A transparent, touch-enabled panel widget named `name` of `size`,
 // anchored at its centre; `onTapEnded` runs on touch ended only.
 engine::Ref<engine::ui::Layout> createTapPanel(const std::string& name, engine::Size size,

@@ -5,6 +5,7 @@
 #include "app/LoadScene.h"
 #include "app/LoadVersionScene.h"
 #include "app/NonNetworkScene.h"
+#include "app/StorageNotice.h"
 #include "app/TitleScene.h"
 #include "app/UpdateScene.h"
 #include "data/DataManager.h"
@@ -51,6 +52,9 @@ bool GameApplication::onLaunch() {
   files.addSearchPath("res");
 
   registerMasterSyncRoutes();
+  TitleScene::becomeTheWayBackFromBrokenScreens();
+  // A write that fails during play is told at once, over the running scene.
+  FrameLoop::shared().addFrameTask(storage_notice::showOnRunningSceneIfNew);
   const bool network = NativeLauncher::checkNetworkStatus();
   DataManager* data = DataManager::getInstance();
   data->initialize();

@@ -5,9 +5,10 @@
 
 #include "app/BootSceneParts.h"
 #include "app/EngineCaches.h"
+#include "app/StorageNotice.h"
 #include "data/DataManager.h"
-#include "db/SQLiteDAO.h"
 #include "engine/core/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneStack.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
@@ -39,9 +40,7 @@ std::string soundPath(const char* file) {
 }
 
 constexpr const char* kTitleLayout = "res/title.csb";
-constexpr const char* kCannotSavePopup = "cannotSavePopup";
-constexpr const char* kCannotSavePanel = "cannotSavePanel";
-constexpr const char* kCannotSaveText = "進行状況を保存できません\n保存先の空き容量を確かめてください";
+constexpr const char* kLayoutNoticePanel = "layoutNoticePanel";
 
 }  // namespace
 
@@ -49,7 +48,17 @@ void TitleScene::setStageSelectOpener(StageSelectOpener opener) {
   stageSelectOpener() = opener ? opener : openStageSelect;
 }
 
+void TitleScene::becomeTheWayBackFromBrokenScreens() {
+  StageSelectLayer::setStandInScene(&TitleScene::createSceneWithLayoutNotice);
+}
+
 Ref<Scene> TitleScene::createScene() { return sceneWith(engine::create<TitleScene>(), "TitleScene"); }
+
+Ref<Scene> TitleScene::createSceneWithLayoutNotice() {
+  Ref<TitleScene> title = engine::create<TitleScene>();
+  if (title) title->layoutNotice_ = true;
+  return sceneWith(std::move(title), "TitleScene");
+}
 
 bool TitleScene::init() {
   if (!Layer::init()) return false;
@@ -61,7 +70,9 @@ bool TitleScene::init() {
   const Size visible = screen.visibleSize();
   const Size window = screen.windowSize();
   Ref<Node> title = LayoutLoader::createNode(kTitleLayout);
-  if (!title) {  // a broken installation: the title stays empty, the tap still works
+  if (!title) {  // a broken installation: the title is empty, and says so on entry
+    engine::logLine("title: %s can't be loaded; a notice tells the player, and a tap leads on", kTitleLayout);
+    pictureMissing_ = true;
     title = engine::create<Node>();
     title->setContentSize(window);
   }
@@ -70,7 +81,7 @@ bool TitleScene::init() {
   addChild(title);
   if (Node* hint = title->getChildByName("Panel_10"))
     hint->setPosition({0, window.height * 11 / 60 + (title->getContentSize().height - window.height)});
-  CsbFileManager().playRangeCsbAnimation(kTitleLayout, title.get(), true, 0, 300);
+  if (!pictureMissing_) CsbFileManager().playRangeCsbAnimation(kTitleLayout, title.get(), true, 0, 300);
 
   Ref<ui::Layout> panel =
       boot_parts::createTapPanel("titlePanel", title->getContentSize(), [this] { onTitleTapped(); });
@@ -87,9 +98,11 @@ void TitleScene::onEnterTransitionDidFinish() {
     sound->setBackgroundMusicVolume(0.5f);
     sound->playBackgroundMusic(soundPath("bgm_main.mp3"), true);
   }
-  if (SQLiteDAO::storageFailure() != 0) tellProgressCannotBeSaved();
+  storage_notice::showIfNew(*this);
+  if (pictureMissing_ || layoutNotice_) tellLayoutCannotBeShown();
   DataManager* data = DataManager::getInstance();
-  if (data->isFirstAreaCleared) {
+  // A title that stands in for a broken screen is no start of the app.
+  if (data->isFirstAreaCleared && !layoutNotice_) {
     srand48(randomSeedFromClock());
     const long random = lrand48();
     const int interval = data->displayAdInterval;
@@ -100,21 +113,10 @@ void TitleScene::onEnterTransitionDidFinish() {
   }
 }
 
-void TitleScene::tellProgressCannotBeSaved() {
-  const std::string text = kCannotSaveText;
-  trace("notice", {{"text", text}});
-  Ref<Node> popup = boot_parts::createMessagePopup(kCannotSavePopup, text);
-  if (!popup) return;
-  addChild(popup);
-  const Screen& screen = Screen::shared();
-  Ref<ui::Layout> closer = boot_parts::createTapPanel(kCannotSavePanel, screen.windowSize(), [this] {
-    // The handler runs inside the panel's own listener: keep it alive.
-    Ref<Node> keep(getChildByName(kCannotSavePanel));
-    removeChildByName(kCannotSavePopup, true);
-    removeChildByName(kCannotSavePanel, true);
-  });
-  closer->setPosition({screen.windowSize().width / 2, screen.windowSize().height / 2});
-  addChild(closer);
+void TitleScene::tellLayoutCannotBeShown() {
+  std::function<void()> leadOn;
+  if (pictureMissing_) leadOn = [this] { onTitleTapped(); };
+  boot_parts::showClosableMessage(*this, kLayoutNoticePopup, kLayoutNoticePanel, kLayoutNoticeText, std::move(leadOn));
 }
 
 void TitleScene::onTitleTapped() {

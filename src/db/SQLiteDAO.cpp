@@ -35,6 +35,7 @@ int execute(sqlite3* connection, const std::string& sql) {
 }
 
 int firstStorageFailure = SQLITE_OK;
+int storageFailures = 0;
 
 // A cell as SQLite renders the stored value as text. Reals are written here
 // with SQLite's own "%!.15g" (15 significant digits, always a decimal point),
@@ -106,6 +107,7 @@ void SQLiteDAO::noteStorageResult(int rc) {
     default:
       return;
   }
+  ++storageFailures;
   if (firstStorageFailure != SQLITE_OK) return;
   firstStorageFailure = rc;
   engine::logLine("database: cannot store the game's data in %s: %s", defaultDatabasePath().c_str(),
@@ -113,7 +115,11 @@ void SQLiteDAO::noteStorageResult(int rc) {
 }
 
 int SQLiteDAO::storageFailure() { return firstStorageFailure; }
-void SQLiteDAO::clearStorageFailure() { firstStorageFailure = SQLITE_OK; }
+int SQLiteDAO::storageFailureCount() { return storageFailures; }
+void SQLiteDAO::clearStorageFailure() {
+  firstStorageFailure = SQLITE_OK;
+  storageFailures = 0;
+}
 
 bool SQLiteDAO::probeStorage() {
   sqlite3* connection = nullptr;

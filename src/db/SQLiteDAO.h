@@ -102,6 +102,7 @@ class SQLiteDAO {
   // can't be saved. Other result codes are ignored.
   static void noteStorageResult(int resultCode);
   static int storageFailure();  // 0 while none happened
+  static int storageFailureCount();  // every one of them, logged or not
   static void clearStorageFailure();
   // Whether a write to the database can begin at all; notes the failure.
   bool probeStorage();

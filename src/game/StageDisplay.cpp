@@ -2,6 +2,7 @@
 
 #include "db/AdTextDAO.h"
 #include "engine/core/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SceneStack.h"
 #include "engine/layout/LayoutLoader.h"
@@ -10,6 +11,7 @@
 #include "game/PlayArea.h"
 #include "game/PopupMenu.h"
 #include "game/StageRandom.h"
+#include "game/StageSceneChanges.h"
 #include "engine/host/FrameLoop.h"
 #include "platform/NativeLauncher.h"
 #include "ui/CsbFileManager.h"
@@ -43,14 +45,21 @@ StageDisplay* StageDisplay::build(PhysicsWorldScene& stage) {
   display->stage_ = &stage;
   display->setName("naviLayer");
   stage.addChild(display, 4);
-  display->buildBar(stage);
+  if (!display->buildBar(stage)) {
+    // Without the menu button the stage holds the player until its end.
+    // The stage is still being made: the change back waits for its entry.
+    engine::logLine("stage display: %s has no menu button; back to the select", kDisplayLayout);
+    display->runAction(engine::act::call([] {
+      stage_scene_changes::openSelect(data().currentStage, data().isBonusMode, 0.5f, engine::Color3::white());
+    }));
+  }
   if (isTallScreen()) display->buildTextAdBand(stage);
   return display.get();
 }
 
-void StageDisplay::buildBar(PhysicsWorldScene& stage) {
+bool StageDisplay::buildBar(PhysicsWorldScene& stage) {
   engine::Ref<engine::Node> bar = engine::LayoutLoader::createNode(kDisplayLayout);
-  if (!bar) return;
+  if (!bar) return false;
   bar_ = bar.get();
   bar->setName("naviBar");
   const engine::Size size = window();
@@ -69,7 +78,7 @@ void StageDisplay::buildBar(PhysicsWorldScene& stage) {
     threshold->setString(std::to_string(stage.starThreshold1));
 
   menuButton = childOf<engine::ui::Button>(panel, "button_menu");
-  if (!menuButton) return;
+  if (!menuButton) return false;
   menuButton->setTouchHandler([this](engine::ui::Widget* sender, engine::ui::TouchEventKind kind) {
     using Kind = engine::ui::TouchEventKind;
     if (kind == Kind::Began) {
@@ -82,6 +91,7 @@ void StageDisplay::buildBar(PhysicsWorldScene& stage) {
       sender->runAction(engine::act::scaleTo(0.1f, 1.0f));
     }
   });
+  return true;
 }
 
 std::vector<DataManager::textAdString> StageDisplay::loadTextAds(long seed) {

@@ -42,7 +42,8 @@ class StageDisplay : public engine::Layer {
   static engine::Ref<engine::ui::Layout> makeTextAdBand(const std::string& text, engine::ui::Text** label);
 
  private:
-  void buildBar(PhysicsWorldScene& stage);
+  // False when the bar has no menu button (or no layout at all).
+  bool buildBar(PhysicsWorldScene& stage);
   void buildTextAdBand(PhysicsWorldScene& stage);
   void showNextTextAd(engine::ui::Text& label);
 

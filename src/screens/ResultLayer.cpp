@@ -20,7 +20,6 @@ namespace {
 
 using engine::ui::TouchEventKind;
 
-constexpr const char* kLayout = "res/main_result.csb";
 constexpr const char* kAreaLockText = "このエリアのステージを\n合計6ステージクリアすると\n次のエリアが解放されます";
 constexpr const char* kLastBonusText = "次のボーナスステージは\nまだありません";
 
@@ -81,20 +80,20 @@ bool ResultLayer::nextStageIsPlayable(int stage, bool bonusMode) {
   return table.getOneDataById(stage + 1, "playable") == "1";
 }
 
-void ResultLayer::showResult(int clearLevel, int defeated, int total) {
+bool ResultLayer::showResult(int clearLevel, int defeated, int total) {
   DataManager& d = data();
   const std::string stageText = "STAGE " + std::to_string(d.currentStage);
   d.nextStagePlayable = nextStageIsPlayable(d.currentStage, d.isBonusMode);
   const bool cleared = clearLevel != 0;
   const NodeNames& names = cleared ? kCleared : kFailed;
+  contentsNode = rootNode->getChildByName(names.contents);
+  if (!contentsNode || !dynamic_cast<engine::ui::Button*>(contentsNode->getChildByName(names.stageButton))) {
+    contentsNode = nullptr;
+    return false;
+  }
   if (engine::Node* label = rootNode->getChildByName(names.stage)) {
     setText(rootNode, names.stage, stageText);
     label->setVisible(true);
-  }
-  contentsNode = rootNode->getChildByName(names.contents);
-  if (!contentsNode) {
-    engine::logLine("result layout has no %s", names.contents);
-    return;
   }
   setText(contentsNode, names.crushed, std::to_string(defeated));
   setText(contentsNode, names.separator, "/");
@@ -147,6 +146,7 @@ void ResultLayer::showResult(int clearLevel, int defeated, int total) {
   else
     csbManager.playRangeCsbAnimation(kLayout, rootNode, false, 135, 245);
   runAction(sequence(std::move(steps)));
+  return true;
 }
 
 void ResultLayer::startStarAnimation(const char* starName) {

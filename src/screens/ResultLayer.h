@@ -19,7 +19,10 @@ class ResultLayer : public engine::Layer {
   static engine::Ref<ResultLayer> create();
   ~ResultLayer() override;
   bool init() override;
-  void showResult(int clearLevel, int defeated, int total);
+  // False when the layout has no contents for this outcome or no button
+  // back to the select: the result can't be shown.
+  bool showResult(int clearLevel, int defeated, int total);
+  static constexpr const char* kLayout = "res/main_result.csb";
 
   void menuCallback(engine::ui::Widget* sender, engine::ui::TouchEventKind kind);
   void resetCallback(engine::ui::Widget* sender, engine::ui::TouchEventKind kind);

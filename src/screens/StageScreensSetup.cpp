@@ -1,8 +1,11 @@
 // The screens that a stage shows, as the stage's hooks: its display, the
 // lessons of the first stages and the result layer.
+#include "data/DataManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "game/PhysicsWorldScene.h"
 #include "game/StageDisplay.h"
+#include "game/StageSceneChanges.h"
 #include "screens/ResultLayer.h"
 #include "screens/TutorialLayer.h"
 
@@ -30,8 +33,14 @@ StageScreenHooks defaultStageScreenHooks() {
       if (engine::Node* band = stage.getChildByName("textAdPanel"))
         if (engine::Node* label = band->getChildByName("textAdLabel")) label->setVisible(false);
     engine::Ref<ResultLayer> layer = ResultLayer::create();
-    if (!layer) return nullptr;
-    layer->showResult(clearLevel, defeated, total);
+    // The result is stored already; without a way on from it the stage
+    // would hold the player, so the stage goes back to the select.
+    if (!layer || !layer->showResult(clearLevel, defeated, total)) {
+      engine::logLine("result: %s has no way back for this result; back to the select", ResultLayer::kLayout);
+      const DataManager& data = *DataManager::getInstance();
+      stage_scene_changes::openSelect(data.currentStage, data.isBonusMode, 0.5f, engine::Color3::white());
+      return nullptr;
+    }
     layer->screenshotTexture = stage.screenshotTexture;
     stage.addChild(layer, 60);
     return layer;

@@ -113,6 +113,16 @@ void StageSelectLayer::stageItem::showCleared(bool cleared) {
 
 // ---- the layer ----
 
+namespace {
+StageSelectLayer::StandInScene& standIn() {
+  static StageSelectLayer::StandInScene scene = nullptr;
+  return scene;
+}
+}  // namespace
+
+void StageSelectLayer::setStandInScene(StandInScene scene) { standIn() = scene; }
+StageSelectLayer::StandInScene StageSelectLayer::standInScene() { return standIn(); }
+
 StageSelectLayer::StageSelectLayer(StageSelectSwipe& swipe, const char* clearedFrame, bool bonus)
     : swipe_(swipe), clearedFrame_(clearedFrame), bonus_(bonus) {}
 
@@ -126,7 +136,13 @@ bool StageSelectLayer::loadRoot() {
   swipe_.movedDisX = swipe_.movedDisY = 0;
   swipe_.repeat = true;
   rootNode = engine::LayoutLoader::createNode(kLayoutFile);
-  if (!rootNode) return false;
+  // Without its list the screen has nothing to choose: leave it.
+  if (!rootNode || !menu::childAs<engine::ui::ListView>(rootNode.get(), "ListView_1")) {
+    engine::logLine("stage select: %s has no list of stages; %s", kLayoutFile,
+                    standInScene() ? "back to the title" : "the screen stays empty");
+    rootNode = nullptr;
+    return false;
+  }
   const engine::Size w = window();
   const float width = rootNode->getContentSize().width;
   if (width > 0) rootNode->setScale(w.width / width);

@@ -83,6 +83,12 @@ class StageSelectLayer : public engine::Layer {
   const StageSelectSwipe& swipe() const { return swipe_; }
   bool isLeaving() const { return leaving_; }
 
+  // What a select screen that can't be built opens instead; the app makes
+  // it the title with a notice. Unset, the scene stays empty.
+  using StandInScene = engine::Ref<engine::Scene> (*)();
+  static void setStandInScene(StandInScene standIn);
+  static StandInScene standInScene();
+
   std::vector<stageItem> stageItems;
   engine::Ref<engine::Node> rootNode;
   engine::ui::ListView* listView = nullptr;
@@ -93,17 +99,20 @@ class StageSelectLayer : public engine::Layer {
   StageSelectLayer(StageSelectSwipe& swipe, const char* clearedFrame, bool bonus);
 
   // The scene of a select screen opening on the page of `stage`, named
-  // `name`; empty when the screen can't be built.
+  // `name`; the stand-in scene when the screen can't be built.
   template <class Screen>
   static engine::Ref<engine::Scene> sceneFor(StageSelectSwipe& swipe, int stage, const char* name) {
     swipe.listIndex = static_cast<float>((stage - 1) / kStagesPerPage);
+    engine::Ref<Screen> layer = engine::create<Screen>();
+    if (!layer && standInScene()) return standInScene()();
     engine::Ref<engine::Scene> scene = engine::Scene::create();
     scene->setTraceName(name);
-    if (engine::Ref<Screen> layer = engine::create<Screen>()) scene->addChild(layer);
+    if (layer) scene->addChild(layer);
     return scene;
   }
 
-  // Loads and places the root; false when the layout can't be loaded.
+  // Loads and places the root; false, with one log line, when the layout
+  // can't be loaded or has no list of stages.
   bool loadRoot();
   void playRootLoop();
   // The settings button, the list and the arrows; `layoutHeight` is L of

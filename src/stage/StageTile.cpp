@@ -70,22 +70,10 @@ StageTiles::StageTiles(const engine::TileMap& map) : map_(map) {
   }
 }
 
-const TileMarks* StageTiles::marks(std::uint32_t gid) const {
-  if (gid == 0 || byGid_.empty()) return nullptr;
-  if (!dense_.empty()) {
-    const std::uint32_t offset = gid - byGid_.front().first;  // wraps below the first
-    if (offset >= dense_.size() || dense_[offset] < 0) return nullptr;
-    return &byGid_[static_cast<std::size_t>(dense_[offset])].second;
-  }
+const TileMarks* StageTiles::sparseMarks(std::uint32_t gid) const {
   auto found = std::lower_bound(byGid_.begin(), byGid_.end(), gid, gidBefore);
   return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
 }
-
-namespace {
-std::uint64_t readCount = 0;
-}  // namespace
-
-std::uint64_t tilesRead() { return readCount; }
 
 std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& layer, int x, int y,
                                                         const SlopeVariant& variant) const {
@@ -94,8 +82,9 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
   std::vector<std::int32_t>& answers = slopeEnds_[{&layer, variant.index}];
   // Two entries per tile: the path's next step depends on whether it is at
   // an even or an odd step.
-  if (answers.empty()) answers.assign(2 * static_cast<std::size_t>(width) * height, kUnknown);
-  std::vector<std::size_t> passed;
+  if (answers.empty()) answers.resize(2 * static_cast<std::size_t>(width) * height, kUnknown);
+  std::vector<std::size_t>& passed = passed_;
+  passed.clear();
   int column = x, row = y, odd = 0;
   std::int32_t answer = -1;
   for (;;) {
@@ -103,7 +92,7 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
     if (variant.leftward ? !(column > 0 && row < height) : !(row < height && column < width)) break;
     const std::size_t state = (static_cast<std::size_t>(odd) * height + row) * width + column;
     if (answers[state] != kUnknown) {
-      answer = answers[state];
+      answer = answers[state] - kStored;
       break;
     }
     passed.push_back(state);
@@ -118,7 +107,7 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
     row += rows;
     odd ^= 1;
   }
-  for (std::size_t state : passed) answers[state] = answer;
+  for (std::size_t state : passed) answers[state] = answer + kStored;
   if (answer < 0) return std::nullopt;
   return std::pair{answer % width, answer / width};
 }
@@ -128,15 +117,17 @@ int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column,
   if (column < 0 || column >= width || row < 0 || row >= height) return -1;
   std::vector<std::int32_t>& below = cornersBelow_[&layer];
   if (below.empty()) {
-    below.assign(static_cast<std::size_t>(width) * height, -1);
-    for (int x = 0; x < width; ++x) {
-      std::int32_t next = -1;
-      for (int y = height - 1; y >= 0; --y) {
-        const StageTile tile(*this, layer, x, y);
-        if (tile.counts() && tile.marks().hasRole(Role::BottomRightCorner)) next = y;
-        below[static_cast<std::size_t>(y) * width + x] = next;
+    below.resize(static_cast<std::size_t>(width) * height);  // every entry written below
+    // Bottom-up, row by row: one pass over the cells in the order they lie.
+    for (int y = height - 1; y >= 0; --y) {
+      std::int32_t* const row = below.data() + static_cast<std::size_t>(y) * width;
+      const std::int32_t* const rowUnder = y + 1 < height ? row + width : nullptr;
+      for (int x = 0; x < width; ++x) {
+        const TileMarks* tile = marks(layer.tiles.gidAt(x, y));
+        row[x] = tile && tile->hasRole(Role::BottomRightCorner) ? y : rowUnder ? rowUnder[x] : -1;
       }
     }
+    tilesReadSoFar += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   }
   return below[static_cast<std::size_t>(row) * width + column];
 }
@@ -144,13 +135,6 @@ int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column,
 void StageTiles::forgetSearches(const engine::MapLayer& layer) const {
   cornersBelow_.erase(&layer);
   std::erase_if(slopeEnds_, [&](const auto& entry) { return entry.first.first == &layer; });
-}
-
-StageTile::StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y)
-    : marks_(tiles.marks(layer.tiles.gidAt(x, y))),
-      position_(tiles.map().tilePosition(x, y)),
-      tileSize_(tiles.map().tileSize()) {
-  ++readCount;
 }
 
 const TileMarks& StageTile::marks() const {

@@ -77,8 +77,15 @@ class StageTiles {
   explicit StageTiles(const engine::TileMap& map);
 
   const engine::TileMap& map() const { return map_; }
-  // Null when the tile doesn't count: id 0, or no property map.
-  const TileMarks* marks(std::uint32_t gid) const;
+  // Null when the tile doesn't count: id 0, or no property map. Asked for
+  // every cell of every layer, so kept inline.
+  const TileMarks* marks(std::uint32_t gid) const {
+    if (gid == 0 || byGid_.empty()) return nullptr;
+    if (dense_.empty()) return sparseMarks(gid);
+    const std::uint32_t offset = gid - byGid_.front().first;  // wraps below the first
+    if (offset >= dense_.size() || dense_[offset] < 0) return nullptr;
+    return &byGid_[static_cast<std::size_t>(dense_[offset])].second;
+  }
 
   // The end tile (column, row) of the slope starting at (x, y), or none.
   std::optional<std::pair<int, int>> slopeEnd(const engine::MapLayer& layer, int x, int y,
@@ -90,25 +97,37 @@ class StageTiles {
   void forgetSearches(const engine::MapLayer& layer) const;
 
  private:
+  const TileMarks* sparseMarks(std::uint32_t gid) const;
+
   const engine::TileMap& map_;
   std::vector<std::pair<std::uint32_t, TileMarks>> byGid_;  // sorted by gid
   // Index into byGid_ by gid − the first gid there, or -1, when the ids span
   // a small enough range (they do in every real map).
   std::vector<std::int32_t> dense_;
   // Answers of the searches by layer (and variant): per tile the index of
-  // its end tile, -1 for none, kUnknown while not worked out.
-  static constexpr std::int32_t kUnknown = -2;
+  // its end tile, -1 for none, stored plus kStored, so that a table is
+  // made unknown (0) in one sweep of zeros.
+  static constexpr std::int32_t kUnknown = 0;
+  static constexpr std::int32_t kStored = 2;
   mutable std::map<std::pair<const engine::MapLayer*, int>, std::vector<std::int32_t>> slopeEnds_;
   mutable std::map<const engine::MapLayer*, std::vector<std::int32_t>> cornersBelow_;
+  mutable std::vector<std::size_t> passed_;  // the tiles one search passed
 };
 
 // Tiles read by the stage code so far in this process: the searches for a
 // slope's or a corner's end must stay linear in the map's tiles.
-std::uint64_t tilesRead();
+inline std::uint64_t tilesReadSoFar = 0;
+inline std::uint64_t tilesRead() { return tilesReadSoFar; }
 
 class StageTile {
  public:
-  StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y);
+  // Made for every tile a search passes, so kept inline.
+  StageTile(const StageTiles& tiles, const engine::MapLayer& layer, int x, int y)
+      : marks_(tiles.marks(layer.tiles.gidAt(x, y))),
+        position_(tiles.map().tilePosition(x, y)),
+        tileSize_(tiles.map().tileSize()) {
+    ++tilesReadSoFar;
+  }
 
   // A tile counts when its id is not 0 and it has a property map.
   bool counts() const { return marks_ != nullptr; }

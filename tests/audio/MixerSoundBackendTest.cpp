@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "engine/audio/MixerLibrary.h"
 #include "ChildProcess.h"
 #include "engine/core/Log.h"
 
@@ -111,6 +112,21 @@ TEST_P(MixerBackend, PauseAllAndStopAllReachEveryEffect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MixerBackend, testing::Values("ogg", "mp3"));
+
+// A headless run plays nothing, so the mixer library (with its decoders) is
+// only opened by the first backend on it. Each test runs in a process of
+// its own under CTest; run with the others, an earlier test has opened it.
+TEST(MixerLibrary, IsOpenedByTheFirstBackendOnIt) {
+  if (engine::MixerLibrary::isLoaded()) GTEST_SKIP() << "opened by an earlier test in this process";
+  audio_test::useDummyAudioDriver();
+  std::string whyNot;
+  {
+    const std::unique_ptr<engine::MixerSoundBackend> backend = engine::MixerSoundBackend::open(&whyNot);
+    ASSERT_NE(backend, nullptr) << whyNot;
+    EXPECT_TRUE(engine::MixerLibrary::isLoaded());
+  }
+  EXPECT_NE(engine::MixerSoundBackend::open(&whyNot), nullptr) << "opens again: " << whyNot;
+}
 
 TEST(MixerBackendFiles, AMissingFileIsSilentWithOneLogLine) {
   audio_test::useDummyAudioDriver();

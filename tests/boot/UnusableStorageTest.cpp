@@ -79,3 +79,64 @@ INSTANTIATE_TEST_SUITE_P(Storage, UnusableStorageTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class StorageLostDuringPlayTest : public boot_test::BootRunTest {};
+
+// The database becomes unusable while a stage is played: the clear is shown,
+// the player is told at once that it can't be saved, and the file of before
+// is left as it was.
+TEST_F(StorageLostDuringPlayTest, AClearThatCantBeStoredIsToldAtOnce) {
+  using namespace std::chrono_literals;
+  BootServer server;
+  server.setAnswers({200, boot_test::builtDocument("game-master.json")},
+                    {200, boot_test::builtDocument("setting-master.json")});
+  const std::string plan = test_support::readFile(std::string(CLEAVIX_SOURCE_DIR) + "/masterdata/stages/stage01.plan");
+  // Time to swap the database before the plan's stroke, 271 frames in: the
+  // stage's first frames are drawn and saved, which makes them last.
+  const std::string script = scratch_.file("plan.txt");
+  const std::string trace = scratch_.file("trace.jsonl");
+  std::string slowStart;
+  for (int frame = 1; frame <= 40; ++frame)
+    slowStart += std::to_string(frame) + " screenshot " + scratch_.file("frame.png") + "\n";
+  test_support::writeFile(script, slowStart + plan);
+  const pid_t game = boot_test::startInBackground(
+      {CLEAVIX_EXECUTABLE, "--headless", "--frames", "900", "--data-dir", folder, "--network", "on", "--script",
+       script, "--trace", trace, "--master-url", server.url(), "--stage", "1", "--seed", "1"});
+  const auto stageStarted = [&] {
+    for (const picojson::object& line : boot_test::jsonLines(trace))
+      if (line.at("event").get<std::string>() == "stage-start") return true;
+    return false;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + 30s;
+  while (!stageStarted() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(2ms);
+  ASSERT_TRUE(stageStarted());
+  const std::string database = folder + "/cleavix.db";
+  std::filesystem::rename(database, database + ".kept");
+  std::filesystem::create_directory(database);
+  const std::string kept = test_support::readFile(database + ".kept");
+  const std::optional<int> ended = boot_test::waitForExit(game, 60s);
+  ASSERT_TRUE(ended && WIFEXITED(*ended));
+  EXPECT_EQ(WEXITSTATUS(*ended), 0);
+
+  bool cleared = false, toldAfterTheClear = false;
+  for (const picojson::object& line : boot_test::jsonLines(trace)) {
+    const std::string event = line.at("event").get<std::string>();
+    if (event == "stage-end") cleared = line.at("stars").get<double>() > 0;
+    if (event == "notice" && cleared) toldAfterTheClear = true;
+  }
+  EXPECT_TRUE(cleared) << "the plan did not clear the stage";
+  EXPECT_TRUE(toldAfterTheClear) << "the player was not told";
+  EXPECT_EQ(test_support::readFile(database + ".kept"), kept);
+
+  std::filesystem::remove(database);
+  std::filesystem::rename(database + ".kept", database);
+  EXPECT_EQ(UserStateDAO::getInstance()->getOneDataById(1, "cleared"), "0") << "the clear was not stored, as told";
+  const boot_test::GameRun later = runGame({server.url(), "on", "", 200});
+  EXPECT_EQ(later.process.exitStatus, 0) << later.process.errors;
+  ASSERT_FALSE(later.scenes.empty());
+  EXPECT_EQ(later.scenes.back(), "TitleScene");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "files/TempDir.h"
+#include "layout/DamagedLayoutCopy.h"
 #include "screens/ResultLayer.h"
 
 namespace stage_screens_test {
@@ -192,6 +193,43 @@ TEST_F(ResultScreen, SendPostsOnceAndDisablesBoth) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(trace.find("\"share\"", first + 1), std::string::npos) << "posted once";
 }
+
+// A damaged result layout must not leave a result without its way back
+// over a stage that is over: the stage goes back to the select instead.
+class DamagedResult : public ResultScreen, public ::testing::WithParamInterface<layout_damage::Damage> {
+ protected:
+  void SetUp() override {
+    ResultScreen::SetUp();
+    ASSERT_TRUE(layout_damage::placeDamagedCopy(CLEAVIX_RESOURCE_DIR, "res/main_result.csb", folder, GetParam()));
+  }
+  files_test::TempDir folder;
+};
+
+TEST_P(DamagedResult, TheEndOfAStageNeverLeavesThePlayerStuck) {
+  for (const int clearLevel : {2, 0}) {
+    PhysicsWorldScene& stage = startStage(clearLevel ? 5 : 6);
+    frames(40);
+    stage.clearLevel = clearLevel;
+    const int before = sceneChanges;
+    stage.showResult();
+    if (auto* layer = dynamic_cast<ResultLayer*>(stage.getResultLayer())) {
+      ASSERT_NE(layer->contentsNode, nullptr) << "a result without its buttons";
+      EXPECT_NE(button(*layer, clearLevel ? "button_stage" : "button_stage_24"), nullptr) << "the way back";
+      continue;
+    }
+    EXPECT_EQ(std::count_if(logs.lines().begin(), logs.lines().end(),
+                            [](const std::string& line) { return line.starts_with("result: "); }),
+              clearLevel ? 1 : 2)
+        << "one line says why";
+    frames(60);
+    EXPECT_EQ(sceneChanges, before + 1) << "clear level " << clearLevel;
+    EXPECT_EQ(lastScene, "ChooseStageScene") << "back on the select";
+    EXPECT_FALSE(engine::SceneStack::shared().hasPendingChanges());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedResult, ::testing::ValuesIn(layout_damage::kinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace stage_screens_test

@@ -1,8 +1,6 @@
 // The stage display, the end of a stage and the pause menu on a real stage.
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 #include "StageScreensFixture.h"
 #include "db/AdTextDAO.h"
@@ -10,6 +8,7 @@
 #include "db/UserStateDAO.h"
 #include "engine/ui/Text.h"
 #include "files/TempDir.h"
+#include "layout/DamagedLayoutCopy.h"
 #include "game/PopupMenu.h"
 #include "game/PlayArea.h"
 #include "game/StageDisplay.h"
@@ -276,28 +275,11 @@ TEST_F(StageScreensFixture, AStrokeUnderwayWhenThePauseMenuOpensCutsNothing) {
 
 // A damaged pause-menu layout must not leave a menu without buttons that
 // takes every touch: the menu then does not open and the stage goes on.
-struct DamagedMenuCase {
-  const char* name;
-  std::function<std::string(std::string)> damage;
-};
-void PrintTo(const DamagedMenuCase& c, std::ostream* out) { *out << c.name; }
-
-class DamagedMenu : public StageScreensFixture, public ::testing::WithParamInterface<DamagedMenuCase> {
+class DamagedMenu : public StageScreensFixture, public ::testing::WithParamInterface<layout_damage::Damage> {
  protected:
   void SetUp() override {
     StageScreensFixture::SetUp();
-    std::ifstream in(std::string(CLEAVIX_RESOURCE_DIR) + "/res/menu.csb", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 100u);
-    std::filesystem::create_directories(folder.path() + "/res");
-    std::ofstream(folder.path() + "/res/menu.csb", std::ios::binary) << GetParam().damage(bytes);
-    // The damaged copy is found before the real one.
-    engine::FileLocator& files = engine::FileLocator::shared();
-    const std::vector<std::string> paths = files.searchPaths();
-    files.clearSearchPaths();
-    files.addSearchPath(folder.path());
-    for (const std::string& path : paths) files.addSearchPath(path);
-    engine::LayoutFileCache::shared().purge();
+    ASSERT_TRUE(layout_damage::placeDamagedCopy(CLEAVIX_RESOURCE_DIR, "res/menu.csb", folder, GetParam()));
   }
   files_test::TempDir folder;
 };
@@ -321,17 +303,8 @@ TEST_P(DamagedMenu, TheMenuButtonNeverLeavesThePlayerStuck) {
   EXPECT_EQ(stage.cutCount, 1) << "the stage plays on";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damage, DamagedMenu,
-    ::testing::Values(DamagedMenuCase{"Empty", [](std::string) { return std::string(); }},
-                      DamagedMenuCase{"CutInHalf", [](std::string b) { return b.substr(0, b.size() / 2); }},
-                      DamagedMenuCase{"NoTimeline", [](std::string b) { return b.substr(0, b.size() - 40); }},
-                      DamagedMenuCase{"ScrambledMiddle",
-                                      [](std::string b) {
-                                        for (std::size_t i = b.size() / 3; i < b.size() * 2 / 3; i += 5) b[i] ^= 0x5a;
-                                        return b;
-                                      }}),
-    [](const ::testing::TestParamInfo<DamagedMenuCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedMenu, ::testing::ValuesIn(layout_damage::kinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageScreensFixture, RetryFromTheMenuStartsTheStageAfreshWithItsBanner) {
   PhysicsWorldScene& first = startStage(5, 3);

@@ -303,4 +303,32 @@ TEST(TextMaps, ATilesetIsParsedOnceAndAgainWhenItsFileChanges) {
   cache.clear();
 }
 
+// The tile property maps are made when the tileset is read: maps that name
+// the same tileset share them, and an edit made afterwards is indexed anew
+// for the edited map alone.
+TEST(TextMaps, MapsOfOneTilesetShareItsPropertyMaps) {
+  engine::tilemap_detail::TilesetCache::shared().clear();
+  engine::TileMapLoadOptions options;
+  options.readFile = [](const std::filesystem::path&) -> std::optional<std::string> {
+    return R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="2" columns="2">
+        <tile id="1"><properties><property name="edge" value="TOP_LEFT_CORNER"/></properties></tile></tileset>)";
+  };
+  const std::string text = R"(<map width="1" height="1" tilewidth="8" tileheight="8">
+      <tileset firstgid="1" source="t.tsx"/>
+      <layer name="l" width="1" height="1"><data encoding="csv">2</data></layer></map>)";
+  const engine::TileMapLoadResult first = engine::loadTileMapText(text, "stages", options);
+  engine::TileMapLoadResult second = engine::loadTileMapText(text, "stages", options);
+  ASSERT_TRUE(first && second);
+  ASSERT_NE(first.map->tileProperties(2), nullptr);
+  EXPECT_EQ(first.map->tileProperties(2), second.map->tileProperties(2)) << "made once, for both loads";
+  EXPECT_EQ(first.map->tileProperties(1), nullptr);
+
+  engine::TileMap& edited = *second.map;
+  edited.tilesets.at(0).tiles.at(0).properties.at(0).value = engine::PropertyValue::ofText("TOP_RIGHT_CORNER");
+  edited.indexTileProperties();
+  EXPECT_EQ(edited.tileProperties(2)->at("edge").asString(), "TOP_RIGHT_CORNER");
+  EXPECT_EQ(first.map->tileProperties(2)->at("edge").asString(), "TOP_LEFT_CORNER") << "the other map keeps its own";
+  engine::tilemap_detail::TilesetCache::shared().clear();
+}
+
 }  // namespace
