@@ -99,8 +99,9 @@ void Preferences::store(const std::string& key, Value value) {
 
 void Preferences::save() {
   picojson::object document;
-  for (const auto& [key, value] : values_)
-    std::visit([&](const auto& v) { document[key] = picojson::value(v); }, value);
+  // clang 14 cannot capture a structured binding, so the pair is named whole.
+  for (const auto& entry : values_)
+    std::visit([&](const auto& v) { document[entry.first] = picojson::value(v); }, entry.second);
   std::string whyNot;
   if (!writeFileAtomically(path_, picojson::value(document).serialize(true), &whyNot))
     logLine("preferences: not saved: %s", whyNot.c_str());

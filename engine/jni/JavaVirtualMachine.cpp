@@ -4,12 +4,25 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/jni/JavaEnvironment.h"
+
+namespace {
+// The leak checker stops every thread to scan memory, and the machine's own
+// signal handling answers with a crash of the checker ("Tracer caught signal
+// 11"). So a process that tried to start the machine skips the check at
+// exit; every other process, and so every test that starts no machine, keeps
+// it. This is the one place where the sanitized tests decide that.
+std::atomic<bool> machineAsked{false};
+}  // namespace
+
+extern "C" int __lsan_is_turned_off();
+extern "C" int __lsan_is_turned_off() { return machineAsked.load() ? 1 : 0; }
 
 namespace engine::jni {
 namespace {
@@ -104,6 +117,7 @@ bool startJavaVirtualMachine(const JavaStartOptions& options, std::string* error
 
   JavaVM* machine = nullptr;
   void* environment = nullptr;
+  machineAsked.store(true);
   const jint result = create(&machine, &environment, &arguments);
   if (result != JNI_OK) return fail(error, std::string("JNI_CreateJavaVM failed: ") + describeCreateResult(result));
   adoptJavaVirtualMachine(machine);

@@ -195,6 +195,10 @@ class WebFetcher::Worker {
     curl_easy_setopt(easy, CURLOPT_URL, transfer->job.request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits.certificateAuthorities.empty())
+      curl_easy_setopt(easy, CURLOPT_CAINFO, limits.certificateAuthorities.c_str());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
@@ -318,6 +322,12 @@ void WebFetcher::setConnectTimeout(std::chrono::milliseconds timeout) {
 void WebFetcher::setStallTimeout(std::chrono::milliseconds timeout) {
   WebFetcherLimits limits = worker_->limits();
   limits.stallTimeout = timeout;
+  worker_->setLimits(limits);
+}
+
+void WebFetcher::setCertificateAuthorities(std::string pemFile) {
+  WebFetcherLimits limits = worker_->limits();
+  limits.certificateAuthorities = std::move(pemFile);
   worker_->setLimits(limits);
 }
 

@@ -48,6 +48,10 @@ struct WebFetcherLimits {
   std::chrono::milliseconds stallTimeout{30'000};
   std::chrono::milliseconds deadline{120'000};
   std::size_t maximumBodyBytes = 64u << 20;  // a larger body fails the request
+  // PEM file of the authorities an https server's certificate must chain
+  // to; empty: the system's. The certificate and the host name are always
+  // checked.
+  std::string certificateAuthorities;
 };
 
 class WebFetcher {
@@ -64,6 +68,7 @@ class WebFetcher {
   // For requests sent from now on.
   void setConnectTimeout(std::chrono::milliseconds timeout);
   void setStallTimeout(std::chrono::milliseconds timeout);
+  void setCertificateAuthorities(std::string pemFile);
   WebFetcherLimits limits() const;
 
   // Queues the request; the completion runs on the main thread once, unless

@@ -30,4 +30,9 @@ void FontStore::purge() {
   fonts_.clear();
 }
 
+FontStore::~FontStore() {
+  // After TTF_Quit the fonts' library is gone, and closing one would touch it.
+  if (TTF_WasInit()) purge();
+}
+
 }  // namespace engine

@@ -17,6 +17,9 @@ class FontStore {
   // name is resolved like texture names.
   TTF_Font* font(std::string_view name, int pixelSize);
   void purge();
+  // Closes what is still open, so that a process that never shut its
+  // graphics down leaves no font behind.
+  ~FontStore();
 
  private:
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;

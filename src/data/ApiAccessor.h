@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/net/WebFetcher.h"
 
@@ -25,6 +26,15 @@ class ApiAccessor {
   // host overrides it (--master-url).
   static void setBaseUrl(std::string url);
   static const std::string& baseUrl();
+
+  // How the documents may travel: https, checked against these authorities
+  // (a PEM file; empty: the system's), or plain http from these hosts only;
+  // any other URL fails without a request. The deployment settings unless
+  // changed here.
+  static void setCertificateAuthorities(std::string pemFile);
+  static void setPlainHttpHosts(std::vector<std::string> hosts);
+  // Whether a request for `url` may be sent.
+  static bool transportAllowed(const std::string& url);
 
   // Requests sent whose completion has not run yet, and completions still
   // working off the main thread (between the two calls below).

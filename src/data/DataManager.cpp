@@ -69,8 +69,9 @@ void DataManager::initialize() {
 
   dbExists = MasterVersionDAO::getInstance()->isDBExist() && hasCompleteVersionRows();
   if (dbExists) {
+    // The row was there a moment ago, but a read can still fail.
     SQLiteDAO::Row version = MasterVersionDAO::getInstance()->getDataById(1);
-    appWeakReqFlag = leadingInt(version[2]) == 1;
+    appWeakReqFlag = version.size() > 2 && leadingInt(version[2]) == 1;
   } else {
     appWeakReqFlag = false;
     displayAdInterval = 0;

@@ -49,17 +49,20 @@ std::string cellText(sqlite3_stmt* statement, int column) {
 }
 
 // Runs a query and hands each result row to `onRow` (false stops early).
-// The result code of the prepare, or 0.
+// The result code of the prepare, or 0; a step that failed is told in
+// *readError (when given).
 template <typename OnRow>
-int query(sqlite3* connection, const std::string& sql, OnRow onRow) {
+int query(sqlite3* connection, const std::string& sql, OnRow onRow, int* readError = nullptr) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(statement);
     return rc;
   }
-  while (sqlite3_step(statement) == SQLITE_ROW)
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
     if (!onRow(statement)) break;
+  // A failed step (a read error) is no end of the rows.
+  if (readError) *readError = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
   sqlite3_reset(statement);
   sqlite3_finalize(statement);
   return SQLITE_OK;
@@ -132,6 +135,10 @@ bool SQLiteDAO::probeStorage() {
 }
 
 int SQLiteDAO::acquire(sqlite3** connection) {
+  if (TableTransaction::failedFor(dbPath)) {
+    *connection = nullptr;
+    return SQLITE_ABORT;
+  }
   if (sqlite3* shared = TableTransaction::connectionFor(dbPath)) {
     *connection = shared;
     return SQLITE_OK;
@@ -240,11 +247,19 @@ int countWith(SQLiteDAO& table, const std::string& sql) {
     return -1;
   }
   int count = 0;
-  table.release(connection, query(connection, sql, [&](sqlite3_stmt* statement) {
-    count = sqlite3_column_int(statement, 0);
-    return false;
-  }));
-  return count;
+  int readError = SQLITE_OK;
+  const int rc = query(
+      connection, sql,
+      [&](sqlite3_stmt* statement) {
+        count = sqlite3_column_int(statement, 0);
+        return false;
+      },
+      &readError);
+  table.release(connection, readError != SQLITE_OK ? readError : rc);
+  // A table that is not there (or a file that the key does not open) counts
+  // nothing, as it always did; a read that failed is no answer.
+  const bool answered = rc == SQLITE_OK || rc == SQLITE_ERROR || rc == SQLITE_NOTADB;
+  return answered && readError == SQLITE_OK ? count : -1;
 }
 
 }  // namespace
@@ -260,11 +275,16 @@ SQLiteDAO::Row SQLiteDAO::getDataById(int id) {
   sqlite3* connection = nullptr;
   int rc = acquire(&connection);
   if (rc == SQLITE_OK) {
-    rc = query(connection, format("select * from %s where id = %d", tableName.c_str(), id), [&](sqlite3_stmt* statement) {
-      int cells = std::min(columnCount, sqlite3_column_count(statement));
-      for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
-      return false;
-    });
+    int readError = SQLITE_OK;
+    rc = query(
+        connection, format("select * from %s where id = %d", tableName.c_str(), id),
+        [&](sqlite3_stmt* statement) {
+          int cells = std::min(columnCount, sqlite3_column_count(statement));
+          for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
+          return false;
+        },
+        &readError);
+    if (rc == SQLITE_OK) rc = readError;
   }
   release(connection, rc);
   return row;
@@ -282,13 +302,18 @@ std::vector<SQLiteDAO::Row> SQLiteDAO::getAllDBData() {
   sqlite3* connection = nullptr;
   int rc = acquire(&connection);
   if (rc == SQLITE_OK) {
-    rc = query(connection, format("select * from %s", tableName.c_str()), [&](sqlite3_stmt* statement) {
-      int cells = std::min(columnCount, sqlite3_column_count(statement));
-      Row& row = rows.emplace_back();
-      row.reserve(static_cast<size_t>(cells));
-      for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
-      return true;
-    });
+    int readError = SQLITE_OK;
+    rc = query(
+        connection, format("select * from %s", tableName.c_str()),
+        [&](sqlite3_stmt* statement) {
+          int cells = std::min(columnCount, sqlite3_column_count(statement));
+          Row& row = rows.emplace_back();
+          row.reserve(static_cast<size_t>(cells));
+          for (int i = 0; i < cells; ++i) row.push_back(cellText(statement, i));
+          return true;
+        },
+        &readError);
+    if (rc == SQLITE_OK) rc = readError;
   }
   release(connection, rc);
   return rows;

@@ -52,6 +52,10 @@ sqlite3* TableTransaction::connectionFor(const std::string& dbPath) {
   return openTransaction && openTransaction->path_ == dbPath ? openTransaction->connection_ : nullptr;
 }
 
+bool TableTransaction::failedFor(const std::string& dbPath) {
+  return connectionFor(dbPath) && openTransaction->failure_ != 0;
+}
+
 void TableTransaction::noteFailure(const std::string& dbPath, int resultCode) {
   if (resultCode != SQLITE_OK && connectionFor(dbPath) && openTransaction->failure_ == 0)
     openTransaction->failure_ = resultCode;

@@ -36,6 +36,11 @@ class TableTransaction {
   // For the table store: the open transaction's connection for that file,
   // or null; and a failed statement on it.
   static sqlite3* connectionFor(const std::string& dbPath);
+  // Whether the open transaction for that file has failed: nothing more may
+  // run on it, since SQLite rolls a transaction back by itself after some
+  // errors (I/O, a full disk), and a later statement would then be stored
+  // on its own.
+  static bool failedFor(const std::string& dbPath);
   static void noteFailure(const std::string& dbPath, int resultCode);
 
  private:

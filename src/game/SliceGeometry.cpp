@@ -14,10 +14,15 @@
 // pieces are convex again, so they can be cut again later.
 //
 // The points of a side arrive in no useful order, but they are in convex
-// position, so arrangeClockwise can order them: sorted by x, the leftmost and
-// rightmost points split the set into an upper chain (left of L→R) and a
-// lower chain; walking the upper chain left to right and the lower one back
-// is clockwise with y upwards, the winding that the maps use.
+// position, so arrangeClockwise can order them: sorted by x, the upper chain
+// walked left to right and the lower one back is clockwise with y upwards,
+// the winding that the maps use. Each chain is built by its own turns, never
+// by the side of the line from the leftmost to the rightmost point: a corner
+// near that line lands on either side of it by rounding, and a corner in the
+// wrong chain folds the outline back on itself. A corner that barely turns is
+// dropped; moving the piece to its centre rounds every coordinate again,
+// which could turn such a corner the wrong way, and the world refuses an
+// outline that turns the wrong way anywhere.
 //
 // Degenerate cases. A stroke through a corner enters exactly at the corner:
 // that corner then turns up twice in one side (once as enter or exit, once
@@ -54,24 +59,44 @@ float det(float x1, float y1, float x2, float y2, float x3, float y3) {
   return x1 * y2 + x2 * y3 + x3 * y1 - y1 * x2 - y2 * x3 - y3 * x1;
 }
 
+namespace {
+// How far the corner lies right of the line from → to (negative: left of
+// it), in double precision.
+double offsetRightOf(Vec2 from, Vec2 corner, Vec2 to) {
+  const double ax = double(corner.x) - from.x, ay = double(corner.y) - from.y;
+  const double bx = double(to.x) - from.x, by = double(to.y) - from.y;
+  const double length = std::hypot(bx, by);
+  return length > 0 ? (ax * by - ay * bx) / length : 0;
+}
+}  // namespace
+
 std::vector<Vec2> arrangeClockwise(std::vector<Vec2> points) {
   const std::size_t n = points.size();
   if (n < 3) return points;
   std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  const Vec2 left = points.front();
-  const Vec2 right = points.back();
-  std::vector<Vec2> out(n);
-  std::size_t front = 0;
-  std::size_t back = n - 1;
-  out[front++] = left;
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    const Vec2 p = points[i];
-    if (det(left.x, left.y, right.x, right.y, p.x, p.y) >= 0)
-      out[front++] = p;
-    else
-      out[back--] = p;
+  // The upper chain from the leftmost point, then the lower one back.
+  std::vector<Vec2> out;
+  out.reserve(n + 1);
+  const auto chain = [&](auto first, auto last, std::size_t floor) {
+    for (auto p = first; p != last; ++p) {
+      while (out.size() >= floor + 2 && offsetRightOf(out[out.size() - 2], out.back(), *p) >= 0) out.pop_back();
+      out.push_back(*p);
+    }
+  };
+  chain(points.begin(), points.end(), 0);
+  chain(std::next(points.rbegin()), points.rend(), out.size() - 1);
+  out.pop_back();  // the leftmost point again
+  // Only between its final neighbours can a corner be found to barely turn.
+  for (std::size_t k = 0; out.size() > 3 && k < out.size();) {
+    const Vec2 previous = out[(k + out.size() - 1) % out.size()];
+    const Vec2 next = out[(k + 1) % out.size()];
+    if (offsetRightOf(previous, out[k], next) > -kStraightCornerOffset) {
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
+      k = 0;
+    } else {
+      ++k;
+    }
   }
-  out[front] = right;
   return out;
 }
 
@@ -126,6 +151,9 @@ std::vector<Vec2> calculateSmallPolygonVertices(std::span<const Vec2> vertices) 
 }
 
 CutSides splitCorners(std::span<const Vec2> corners, Vec2 enter, Vec2 exit) {
+  // A chord this short leaves one side thinner than a piece may be, and the
+  // line through two points this close has a direction made of rounding.
+  if (!(enter.distance(exit) >= kMinimumPieceWidth)) return {};
   CutSides sides{{enter, exit}, {enter, exit}};
   for (Vec2 p : corners) {
     if (det(enter.x, enter.y, exit.x, exit.y, p.x, p.y) > 0)

@@ -20,8 +20,13 @@ using engine::Vec2;
 // operations, so that the side of a corner is decided the same way always.
 float det(float x1, float y1, float x2, float y2, float x3, float y3);
 
+// A corner less than this far outside the line through its neighbours is
+// no corner: it would turn the outline by no more than rounding.
+inline constexpr double kStraightCornerOffset = 0.01;
+
 // The points of a convex set ordered clockwise (y upwards), starting at the
-// leftmost one (lowest when tied).
+// leftmost one (lowest when tied), without the points that lie within
+// kStraightCornerOffset of the line through their neighbours.
 std::vector<Vec2> arrangeClockwise(std::vector<Vec2> points);
 
 // The mean of the points; (0, 0) for none.
@@ -35,7 +40,9 @@ std::vector<Vec2> calculateSmallPolygonVertices(std::span<const Vec2> vertices);
 
 // The two point sets of a cut: each starts with `enter` and `exit`, then the
 // corners on its side of the line, in the block's order. Corners to the left
-// of enter→exit go to the first side, the others to the second.
+// of enter→exit go to the first side, the others to the second. Both sides
+// are empty when enter and exit are closer than kMinimumPieceWidth: such a
+// chord can only cut off a sliver.
 struct CutSides {
   std::vector<Vec2> first;
   std::vector<Vec2> second;

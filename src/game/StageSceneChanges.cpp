@@ -2,8 +2,7 @@
 
 #include "engine/core/SceneStack.h"
 #include "game/PhysicsWorldScene.h"
-#include "screens/ChooseStageScene.h"
-#include "screens/ReviewStageScene.h"
+#include "game/StageScreens.h"
 #include "ui/SoundManager.h"
 
 namespace stage_scene_changes {
@@ -14,8 +13,9 @@ void startStage(float fadeSeconds) {
 }
 
 void openSelect(int stage, bool bonusMode, float fadeSeconds, engine::Color3 fadeColour) {
-  engine::Ref<engine::Scene> select =
-      bonusMode ? ReviewStageScene::createScene(stage) : ChooseStageScene::createScene(stage);
+  const auto& makeSelect = stageScreenHooks().makeSelectScene;
+  engine::Ref<engine::Scene> select = makeSelect ? makeSelect(stage, bonusMode) : nullptr;
+  if (!select) return;
   engine::SceneStack::shared().replaceScene(std::move(select), engine::Fade{fadeSeconds, fadeColour});
 }
 

@@ -8,7 +8,8 @@ namespace stage_scene_changes {
 // Replaces the running scene by a new stage, fading through white.
 void startStage(float fadeSeconds);
 // Replaces the running scene by the bonus-stage select (in bonus mode) or
-// the stage select, on the page of `stage`.
+// the stage select, on the page of `stage`, as the screens' hook makes it
+// (StageScreenHooks::makeSelectScene); without the hook nothing changes.
 void openSelect(int stage, bool bonusMode, float fadeSeconds, engine::Color3 fadeColour);
 // The tap sound, when the effect switch is on.
 void playTap();

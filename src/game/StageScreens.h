@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 
 class PhysicsWorldScene;
 
@@ -32,6 +33,10 @@ struct StageScreenHooks {
   // Lays the result layer over the stage after the result was stored;
   // returns it, and the stage keeps it as its result layer.
   std::function<engine::Ref<engine::Node>(PhysicsWorldScene&, int clearLevel, int defeated, int total)> showResultLayer;
+  // The stage-select scene to return to, open at `stage`: the bonus stages'
+  // one in bonus mode. The menus live above the stage, so the stage reaches
+  // them only through this.
+  std::function<engine::Ref<engine::Scene>(int stage, bool bonusMode)> makeSelectScene;
 };
 
 // The hooks the stage uses; they start as the game's own screens.

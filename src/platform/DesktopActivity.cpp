@@ -16,6 +16,11 @@ std::string_view desktopActivityJar() { return CLEAVIX_ACTIVITY_JAR; }
 engine::jni::JavaStartOptions desktopActivityStartOptions(const DesktopActivitySettings& settings) {
   engine::jni::JavaStartOptions options;
   options.classPath.emplace_back(desktopActivityJar());
+  // Without a cap the machine's heap grows with every background and
+  // foreground round trip (a quarter of the computer's memory is its
+  // default ceiling) and is collected only when it nears that; the activity
+  // needs a few megabytes. One collector thread is enough for it, too.
+  options.machineOptions = {"-Xmx" + std::to_string(kDesktopActivityHeapMegabytes) + "m", "-XX:+UseSerialGC"};
   options.systemProperties = {
       {"cleavix.dataDir", settings.dataDirectory},
       {std::string(kNetworkProperty), settings.network},

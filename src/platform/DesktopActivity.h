@@ -36,6 +36,8 @@ struct DesktopActivitySettings {
 
 // The activity's jar as the class path, and the settings as system
 // properties. Callers may add machine options before starting.
+// The ceiling of the machine's heap.
+inline constexpr int kDesktopActivityHeapMegabytes = 32;
 engine::jni::JavaStartOptions desktopActivityStartOptions(const DesktopActivitySettings& settings);
 
 // Starts the machine and binds the activity's share callback. False, with

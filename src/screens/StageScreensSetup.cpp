@@ -1,12 +1,15 @@
 // The screens that a stage shows, as the stage's hooks: its display, the
-// lessons of the first stages and the result layer.
+// lessons of the first stages, the result layer and the select scenes it
+// returns to.
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "game/PhysicsWorldScene.h"
 #include "game/StageDisplay.h"
 #include "game/StageSceneChanges.h"
+#include "screens/ChooseStageScene.h"
 #include "screens/ResultLayer.h"
+#include "screens/ReviewStageScene.h"
 #include "screens/TutorialLayer.h"
 
 StageScreenHooks defaultStageScreenHooks() {
@@ -44,6 +47,9 @@ StageScreenHooks defaultStageScreenHooks() {
     layer->screenshotTexture = stage.screenshotTexture;
     stage.addChild(layer, 60);
     return layer;
+  };
+  hooks.makeSelectScene = [](int stage, bool bonusMode) {
+    return bonusMode ? ReviewStageScene::createScene(stage) : ChooseStageScene::createScene(stage);
   };
   return hooks;
 }

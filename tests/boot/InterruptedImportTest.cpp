@@ -119,7 +119,9 @@ TEST_F(InterruptedImportTest, KilledAnywhereTheNextStartFindsOldOrNewDataAndComp
   for (int point = 0; point < kKillPoints; ++point) {
     SCOPED_TRACE("kill point " + std::to_string(point));
     installed.restore();
-    runAndKill(whole.sinceRequest * point / kKillPoints);
+    // The last point is the measured end itself: on a busy machine the
+    // commit can fall within the last twentieth of the run.
+    runAndKill(whole.sinceRequest * point / (kKillPoints - 1));
 
     const int stages = StageDAO::getInstance()->countAllData();
     const auto texts = MasterDataDAO::getInstance()->getAllDBData();

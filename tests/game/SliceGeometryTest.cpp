@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/PolygonCheck.h"
+
 #include <cmath>
 #include <vector>
 
@@ -59,6 +61,76 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"CornerClippedByAHair", {0, 99.8f}, {0.2f, 100}, false, 0},
                     CutCase{"AlongAnEdge", {0, 0}, {100, 0}, false, 0}),
     [](const testing::TestParamInfo<CutCase>& info) { return info.param.name; });
+
+// Blocks and strokes that the slicing fuzzer found; a stroke runs from a
+// point on one edge to a point on another, as the world's casts report them.
+struct FoundCase {
+  const char* name;
+  std::vector<Vec2> block;  // clockwise, in the stage
+  Vec2 enter, exit;
+  bool cuts;
+};
+
+class FoundCut : public testing::TestWithParam<FoundCase> {};
+
+TEST_P(FoundCut, BothPiecesReachThePhysicsWorldAndCoverTheBlockOrNeitherIsMade) {
+  const FoundCase& c = GetParam();
+  const slicing::CutSides sides = slicing::splitCorners(c.block, c.enter, c.exit);
+  const auto first = slicing::makePiece(sides.first);
+  const auto second = slicing::makePiece(sides.second);
+  ASSERT_EQ(first && second, c.cuts);
+  if (!c.cuts) {
+    EXPECT_FALSE(first || second) << "a block is replaced by two pieces or stays whole";
+    return;
+  }
+  for (const auto* piece : {&*first, &*second}) {
+    const engine::PolygonCheck check = engine::checkPolygon(piece->corners);
+    EXPECT_TRUE(check.ok()) << "refused: " << int(check.error);
+    EXPECT_LT(signedArea(piece->corners), 0) << "clockwise with y upwards";
+  }
+  const float whole = slicing::polygonArea(c.block);
+  EXPECT_NEAR(slicing::polygonArea(first->corners) + slicing::polygonArea(second->corners), whole, 1e-3f * whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fuzzed, FoundCut,
+    testing::Values(
+        // Corners close to the line between the leftmost and rightmost
+        // points were sorted into the wrong chain: the piece folded back
+        // on itself, the world refused it, and the stroke did not cut.
+        FoundCase{"NearlyStraightCornerOfAPiece",
+                  {{0, 1000}, {1000, 999.999939f}, {909.803955f, 909.803894f}, {0, 0}},
+                  {0, 909.803955f},
+                  {909.803955f, 999.999939f},
+                  true},
+        FoundCase{"NearlyStraightRunOfCorners",
+                  {{3.89122939f, 1000},
+                   {999.988342f, 1000},
+                   {999.984802f, 0.459558785f},
+                   {117.647057f, 117.651665f},
+                   {31.5434341f, 253.90625f},
+                   {0.0152140856f, 999.999939f}},
+                  {31.7109451f, 253.641174f},
+                  {999.978027f, 0.460459858f},
+                  true},
+        // A stroke that only touches a corner enters and leaves at one
+        // point: the side of every corner was decided by rounding, and the
+        // pieces overlapped.
+        FoundCase{"EnterAndExitAtOneCorner",
+                  {{39.0984955f, 854.901978f},
+                   {854.901978f, 854.901978f},
+                   {854.901978f, 854.901672f},
+                   {8.14907253e-06f, 0},
+                   {0, 0}},
+                  {39.0984955f, 854.901978f},
+                  {39.0984955f, 854.901978f},
+                  false},
+        FoundCase{"EnterAndExitTwoHundredThousandthsApart",
+                  {{109.803925f, 112.381104f}, {611.764648f, 328.553925f}, {341.135712f, 2.38970566f}, {0, 0}},
+                  {109.803925f, 112.381104f},
+                  {109.803940f, 112.381119f},
+                  false}),
+    [](const testing::TestParamInfo<FoundCase>& info) { return info.param.name; });
 
 TEST(SliceGeometry, ASideWithoutEnoughDistinctPointsMakesNoPiece) {
   EXPECT_FALSE(slicing::makePiece(std::vector<Vec2>{{0, 0}, {100, 0}}));

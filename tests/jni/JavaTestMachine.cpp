@@ -18,7 +18,8 @@ void keepMessage(std::string_view line) {
 
 engine::jni::JavaStartOptions withJniChecks(engine::jni::JavaStartOptions options) {
   options.machineOptions.push_back("-Xcheck:jni");
-  options.machineOptions.push_back("-Xmx64m");
+  // First, so that a heap cap of the options' own (the activity's) wins.
+  options.machineOptions.insert(options.machineOptions.begin(), "-Xmx64m");
   options.messageSink = &keepMessage;
   return options;
 }

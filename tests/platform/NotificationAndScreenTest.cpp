@@ -3,7 +3,9 @@
 #include "ActivityTestSupport.h"
 #include "engine/jni/JavaStrings.h"
 #include "engine/jni/LocalReference.h"
+#include "engine/jni/JavaEnvironment.h"
 #include "platform/ActivityMethod.h"
+#include "platform/DesktopActivity.h"
 #include "platform/GoogleAnalyticsTracker.h"
 #include "platform/LocalNotification.h"
 
@@ -28,6 +30,22 @@ TEST_F(ActivityTest, NotificationsAreScheduledAndCancelledInOrder) {
   EXPECT_EQ(lines[2].at("id").get<double>(), 2);
   EXPECT_EQ(lines[3].at("call").get<std::string>(), "cancel");
   EXPECT_EQ(lines[3].at("id").get<double>(), 2);
+}
+
+TEST_F(ActivityTest, TheMachinesHeapIsCapped) {
+  JNIEnv* environment = engine::jni::currentJavaEnvironment();
+  engine::jni::LocalReference<jclass> runtimeClass(environment, environment->FindClass("java/lang/Runtime"));
+  ASSERT_TRUE(runtimeClass);
+  jmethodID getRuntime = environment->GetStaticMethodID(runtimeClass.get(), "getRuntime", "()Ljava/lang/Runtime;");
+  jmethodID maxMemory = environment->GetMethodID(runtimeClass.get(), "maxMemory", "()J");
+  ASSERT_TRUE(getRuntime && maxMemory);
+  engine::jni::LocalReference<jobject> runtime(environment,
+                                               environment->CallStaticObjectMethod(runtimeClass.get(), getRuntime));
+  ASSERT_FALSE(environment->ExceptionCheck());
+  const jlong ceiling = environment->CallLongMethod(runtime.get(), maxMemory);
+  ASSERT_FALSE(environment->ExceptionCheck());
+  EXPECT_LE(ceiling, jlong{kDesktopActivityHeapMegabytes} << 20);
+  EXPECT_GT(ceiling, jlong{8} << 20);
 }
 
 TEST_F(ActivityTest, ScreenViewsKeepTheirNames) {
