@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the gameplay pictures into assets/static/: the two stones, the
 floor strip, the stroke's dot, the gondola, the four stage backgrounds and
-the enemy's poses.
+the enemy's poses with the marks that tell its kinds apart.
 
 Everything is procedural and seeded, so running it again gives the same
 files. Stones are made from noise that wraps around (filtered in the
