@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "BenchFigure.h"
 #include "ScriptPlayer.h"
 #include "StageSheetRow.h"
 #include "StageSimulation.h"
@@ -44,6 +45,11 @@ solve::Plan seededPlan(const DirectStage& stage) {
   }
   return plan;
 }
+
+// Stage seconds played, simulation seconds and bare step seconds.
+struct Totals {
+  double stageSeconds = 0, simulation = 0, step = 0;
+} reported;
 
 double secondsOf(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -95,9 +101,20 @@ void StageSimulationAgainstPhysicsStep(benchmark::State& state) {
   const double iterations = static_cast<double>(state.iterations());
   state.counters["stage s per s"] = (static_cast<double>(kFrames) / 60.0) * iterations / totalSimulation;
   state.counters["simulation/step"] = totalSimulation / totalStep;
+  // The last run, which measures longest, is the one reported.
+  reported = {static_cast<double>(kFrames) / 60.0 * iterations, totalSimulation, totalStep};
 }
 
 }  // namespace
 
 BENCHMARK(StageSimulationAgainstPhysicsStep)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!bench::runBenchmarks(argc, argv)) return 1;
+  if (reported.simulation > 0) {
+    bench::reportFigure("solver's stage simulation, bonus stage 1: stage seconds per second",
+                        reported.stageSeconds / reported.simulation, "ratio", bench::Goal::AtLeast, 200);
+    bench::reportFigure("solver's stage simulation / bare physics step of the same world",
+                        reported.simulation / reported.step, "ratio", bench::Goal::AtMost, 1.5);
+  }
+  return 0;
+}

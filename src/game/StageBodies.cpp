@@ -54,6 +54,21 @@ engine::Ref<engine::Node> enemyStandIn(bool move) {
   return node;
 }
 
+// A walker wears a headband, a jumper stands on a spring, so the kinds part
+// at a glance; on the body, the mark follows every pose's hop and squash.
+void wearKindMark(engine::Node& enemy, bool move, bool onlyJump) {
+  if (!move) return;
+  engine::Node* body = enemy.getChildByName("monster_body");
+  if (!body) return;
+  auto mark = engine::Sprite::create(onlyJump ? "partsImage/monster/mark_jumper.png"
+                                              : "partsImage/monster/mark_walker.png");
+  if (!mark) return;
+  mark->setName("kindMark");
+  const engine::Size size = body->getContentSize();
+  mark->setPosition(size.width / 2, size.height / 2);
+  body->addChild(mark);
+}
+
 void logRefusedBody(const char* what, engine::PhysicsError error) {
   engine::logLine("stage map: %s left out (%s)", what, engine::describe(error));
 }
@@ -241,7 +256,10 @@ void PhysicsWorldScene::createTexturedTileBody(const StageMapTexturedTile& tile,
 PhysicsWorldScene::NodeRef PhysicsWorldScene::createEnemy(int x, int y, bool move, bool onlyJump) {
   const int index = enemyCount;
   NodeRef enemy = CsbFileManager::getCsbNode(kEnemyLayout, {});
-  if (!enemy) enemy = enemyStandIn(move);
+  if (enemy)
+    wearKindMark(*enemy, move, onlyJump);
+  else
+    enemy = enemyStandIn(move);
   // The death layout starts invisible; its animation shows it.
   NodeRef dieNode = CsbFileManager::getCsbNode(kDieLayout, {});
   if (!dieNode) dieNode = engine::make<engine::Node>();

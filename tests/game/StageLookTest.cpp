@@ -101,5 +101,48 @@ TEST_F(StageLook, AStrokeShowsItsDotsAndLineAndCutPiecesKeepTheirTexture) {
   }
 }
 
+// Pixels near `centre` close to `colour`: a mark that reads on screen.
+int pixelsLike(const StageFrame& frame, Vec2 centre, engine::Color3 colour) {
+  int count = 0;
+  for (float x = centre.x - 72; x <= centre.x + 72; x += 2)
+    for (float y = centre.y - 80; y <= centre.y + 72; y += 2) {
+      const engine::Color3 c = frame.at({x, y});
+      if (std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b) < 60) count += 1;
+    }
+  return count;
+}
+
+TEST_F(StageLook, StandingWalkingAndJumpingEnemiesEachWearTheirOwnLook) {
+  struct Kind {
+    const char* name;
+    int x;
+    bool move, onlyJump, headband, cap;
+  };
+  const Kind kinds[] = {
+      {"standing", 180, false, false, false, false},
+      {"walking", 480, true, false, true, false},
+      {"jumping", 780, true, true, false, true},
+  };
+  insertStage(5, 3, fixtureText("floor-only.tmx"), 60, 30, "easy");
+  PhysicsWorldScene& stage = start();
+  const float onTheFloor = 40 + PhysicsWorldScene::kEnemyRadius;
+  for (const Kind& kind : kinds) ASSERT_TRUE(stage.createEnemy(kind.x, int(onTheFloor), kind.move, kind.onlyJump));
+  frames(1);
+  const std::optional<StageFrame> frame = drawFrame("kinds.png");
+  ASSERT_TRUE(frame);
+
+  const engine::Color3 headband{226, 58, 48}, cap{250, 196, 40};
+  constexpr int kReads = 40;  // pixels of a mark a player sees at phone size
+  constexpr int kNone = 10;   // stray ones from the flowers behind
+  for (std::size_t k = 0; k < std::size(kinds); ++k) {
+    const Vec2 at = stage.enemies[k]->getPosition();
+    const int red = pixelsLike(*frame, at, headband), gold = pixelsLike(*frame, at, cap);
+    if (kinds[k].headband) EXPECT_GT(red, kReads) << kinds[k].name << " wears its headband";
+    else EXPECT_LT(red, kNone) << kinds[k].name << " wears no headband";
+    if (kinds[k].cap) EXPECT_GT(gold, kReads) << kinds[k].name << " wears its cap";
+    else EXPECT_LT(gold, kNone) << kinds[k].name << " wears no cap";
+  }
+}
+
 }  // namespace
 }  // namespace game_test

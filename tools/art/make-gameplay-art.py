@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the gameplay pictures into assets/static/: the two stones, the
 floor strip, the stroke's dot, the gondola, the four stage backgrounds and
-the enemy's poses.
+the enemy's poses with the marks that tell its kinds apart.
 
 Everything is procedural and seeded, so running it again gives the same
 files. Stones are made from noise that wraps around (filtered in the
@@ -344,9 +344,37 @@ def creature(pose):
     return c.result(rotate=tilt)
 
 
+BAND_RED = (226, 58, 48)
+SPRING_GOLD = (250, 196, 40)
+
+
+def kind_mark(kind):
+    """What a walking or a jumping enemy wears over its poses, 160 x 160 on
+    the same centre: a runner's headband with tails for a walker, a golden
+    spring cap for a jumper. Both sit where every pose keeps
+    the head, so they follow the hops and squashes."""
+    c = Canvas(160, 160)
+    if kind == "walker":
+        band = [(44, 50), (80, 44), (116, 50), (118, 62), (80, 56), (42, 62)]
+        c.polygon(band, BAND_RED + (255,), INK, 3)
+        c.polygon([(44, 52), (18, 40), (14, 52), (42, 60)], BAND_RED + (255,), INK, 3)
+        c.polygon([(44, 56), (16, 64), (22, 74), (44, 62)], BAND_RED + (255,), INK, 3)
+        c.line([(52, 50), (108, 50)], (255, 170, 150, 255), 2.5)
+    else:
+        rim = [(80 + 56 * math.cos(math.radians(t)), 86 - 50 * math.sin(math.radians(t)))
+               for t in range(150, 29, -6)]
+        c.polygon(rim + [(80, 64)], SPRING_GOLD + (255,), INK, 3)
+        for y in (46, 54):                                     # the coils of a spring cap
+            c.arc(80, y, 40, 5, 10, 170, (176, 110, 20, 255), 3)
+        c.ellipse(80, 34, 8, 5, SPRING_GOLD + (255,), INK, 2.5)
+    return c.result()
+
+
 def creatures():
     for pose in ("stand", "walk1", "walk2", "hop", "stunned", "defeated"):
         save(creature(pose), f"partsImage/monster/monster_{pose}.png")
+    for kind in ("walker", "jumper"):
+        save(kind_mark(kind), f"partsImage/monster/mark_{kind}.png")
 
 
 # ---------------------------------------------------------- stage pieces

@@ -87,7 +87,6 @@ class StageSimulation {
   PhysicsWorldScene* layer_ = nullptr;
   std::int64_t origin_ = 0;
   Plan plan_;
-  std::size_t nextStroke_ = 0;
   std::int64_t nextTapAllowed_ = 0;
   std::int64_t restSince_ = -1;
   std::int64_t restFrame_ = 0;
