@@ -50,12 +50,22 @@ TEST_F(SolverTest, FindsTheOneCutThatDropsBlueOnTheEnemy) {
 
 TEST_F(SolverTest, ABlockThatFallsByItselfIsReportedBeforeTheFirstTouch) {
   const std::vector<solve::StageFact> moves = solve::movesBeforeTouch(fixtureStage("falls-before-touch.tmx"));
-  ASSERT_EQ(moves.size(), 1u);
+  // The defeat comes first; the block then lands on the floor, which takes it.
+  ASSERT_EQ(moves.size(), 2u);
   EXPECT_NE(moves[0].what.find("enemy 0 defeated at stage frame"), std::string::npos) << moves[0].what;
+  EXPECT_NE(moves[1].what.find("a block left the stage"), std::string::npos) << moves[1].what;
   // Where the enemy stood: under the block (x 400 to 680).
   EXPECT_GT(moves[0].at.x, 400);
   EXPECT_LT(moves[0].at.x, 680);
   EXPECT_TRUE(solve::movesBeforeTouch(fixtureStage("one-cut-drops-blue.tmx")).empty());
+}
+
+TEST_F(SolverTest, ABlockThatLeavesTheStageByItselfIsReportedBeforeTheFirstTouch) {
+  // A blue block drawn standing on the floor, which takes it away.
+  const std::vector<solve::StageFact> moves = solve::movesBeforeTouch(fixtureStage("block-on-the-floor.tmx"));
+  ASSERT_FALSE(moves.empty());
+  EXPECT_NE(moves[0].what.find("a block left the stage at stage frame"), std::string::npos) << moves[0].what;
+  EXPECT_LT(moves[0].at.x, 240) << "where the block was last seen";
 }
 
 TEST_F(SolverTest, AnEnemyUnderAFixedSlabIsOneNoPieceReaches) {

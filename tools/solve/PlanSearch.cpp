@@ -214,6 +214,13 @@ std::vector<StageFact> movesBeforeTouch(const DirectStage& stage) {
   PhysicsWorldScene& layer = simulation.layer();
   const std::size_t enemies = layer.enemies.size();
   std::vector<bool> gone(enemies, false), stunned(enemies, false);
+  // The blocks as built: one that leaves the stage untouched is a mistake
+  // too (a block that sinks into the floor or falls off the screen).
+  std::vector<PhysicsWorldScene::BodyRef> blocks;
+  std::vector<engine::Vec2> lastSeen;
+  for (const auto& body : layer.sliceableBodies)
+    if (body->isInWorld()) blocks.push_back(body), lastSeen.push_back(body->position());
+  std::vector<bool> left(blocks.size(), false);
   // Lessons freeze the world until the first touch: it can't move then.
   while (simulation.frame() < kFirstStrokeFrame + kWatchFrames) {
     std::vector<engine::Vec2> before(enemies);
@@ -228,6 +235,15 @@ std::vector<StageFact> movesBeforeTouch(const DirectStage& stage) {
       if (layer.enemyStunned[k] && !stunned[k])
         found.push_back({layer.enemies[k]->getPosition(), "enemy " + std::to_string(k) + " stunned" + when});
       stunned[k] = layer.enemyStunned[k];
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (left[i]) continue;
+      if (blocks[i]->isInWorld()) {
+        lastSeen[i] = blocks[i]->position();
+        continue;
+      }
+      left[i] = true;
+      found.push_back({lastSeen[i], "a block left the stage" + when});
     }
   }
   for (const auto& body : layer.sliceableBodies) {
