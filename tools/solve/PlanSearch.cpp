@@ -93,8 +93,7 @@ std::vector<Scored> decode(const std::vector<std::string>& texts) {
 // first, else once the world has come to rest after the last.
 std::int64_t nextStrokeFrame(const Plan& plan, const Outcome& outcome, std::int64_t entry) {
   if (plan.strokes.empty()) return entry;
-  const Stroke& last = plan.strokes.back();
-  return std::max(outcome.restFrame, last.frame + last.duration + 1);
+  return std::max(outcome.restFrame, plan.lastStrokeEnd() + 1);
 }
 
 // The stage as it stands at `frame` under `plan`'s strokes so far.

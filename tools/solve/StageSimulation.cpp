@@ -164,9 +164,7 @@ void StageSimulation::step() {
     nextTapAllowed_ = frame() + kLessonTapInterval;
   }
   engine::FrameLoop::shared().runFrame(false);
-  const std::int64_t lastStrokeEnd =
-      plan_.strokes.empty() ? 0 : plan_.strokes.back().frame + plan_.strokes.back().duration;
-  if (frame() > lastStrokeEnd && atRest()) {
+  if (frame() > plan_.lastStrokeEnd() && atRest()) {
     if (restSince_ < 0) restSince_ = frame();
     if (frame() - restSince_ >= kRestFrames && restFrame_ == 0) restFrame_ = restSince_;
   } else {
@@ -196,8 +194,8 @@ Outcome StageSimulation::play(const DirectStage& stage, Plan& plan, bool stopAtR
   // The taps come again as the lessons come: the run is the same.
   plan.lessonTaps.clear();
   simulation.setPlan(plan);
-  const std::int64_t lastStrokeEnd = plan.strokes.empty() ? 0 : plan.strokes.back().frame + plan.strokes.back().duration;
-  while (!simulation.ended() && simulation.frame() < lastStrokeEnd + capFrames) {
+  const std::int64_t until = plan.lastStrokeEnd() + capFrames;
+  while (!simulation.ended() && simulation.frame() < until) {
     if (stopAtRest && simulation.restFrame_ > 0) break;
     simulation.step();
   }

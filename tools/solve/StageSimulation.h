@@ -28,6 +28,10 @@ struct Stroke {
 struct Plan {
   std::vector<Stroke> strokes;
   std::vector<std::int64_t> lessonTaps;
+  // The stage frame on which the last stroke lifts; 0 without strokes.
+  std::int64_t lastStrokeEnd() const {
+    return strokes.empty() ? 0 : strokes.back().frame + strokes.back().duration;
+  }
 };
 
 // The plan as a host script, its frames counted from the stage's start.
