@@ -4,6 +4,6 @@
 # the same folders through tests/CMakeLists.txt.
 set(CLEAVIX_TESTS ON)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/Testing.cmake")
-foreach(folder support engine files physics net widgets tilemap audio jni)
+foreach(folder support engine files physics net widgets tilemap audio jni particles)
   add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/${folder}" "${CMAKE_BINARY_DIR}/tests/${folder}")
 endforeach()
