@@ -129,15 +129,21 @@ void fromLittleEndian(std::span<std::uint32_t> ids) {
     }
 }
 
+void store(std::uint32_t* out, std::uint32_t raw) { *out = raw; }
+void store(TileCell* out, std::uint32_t raw) { *out = TileCell::fromRaw(raw); }
+
 }  // namespace
 
 // Read straight from the document's text: one pass, no copies, digits
 // accumulated by hand (this loop runs once per tile of every layer). The
-// common separator, a comma right after the digits, is tried first.
-bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCount, TileMapError& error) {
-  ids_.resize(expectedCount);
-  std::uint32_t* const out = ids_.data();
+// common entries, an empty tile and a comma, and a comma right after the
+// digits, are tried first.
+template <class Id>
+bool LayerDataDecoder::decodeCsv(std::string_view text, Id* const out, std::size_t expectedCount,
+                                 TileMapError& error) {
   std::size_t count = 0;
+  std::uint32_t anyBits = 0;
+  smallest_ = 0xFFFFFFFFu, largest_ = 0;
   const char* cursor = text.data();
   const char* const end = text.data() + text.size();
   while (cursor < end && isCsvSpace(*cursor)) ++cursor;
@@ -145,6 +151,12 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCoun
     if (count == expectedCount)
       return failure(error, TileMapErrorCode::BadData, "layer data holds more tiles than the layer needs (" +
                                                     std::to_string(expectedCount) + ")");
+    if (*cursor == '0' && end - cursor > 1 && cursor[1] == ',') {
+      store(out + count++, 0);
+      cursor += 2;
+      while (cursor < end && isCsvSpace(*cursor)) ++cursor;
+      continue;
+    }
     std::uint64_t gid = digitValue(*cursor);
     if (gid >= 10)
       return failure(error, TileMapErrorCode::BadData, "layer data: not a tile id at entry " + std::to_string(count + 1));
@@ -152,7 +164,10 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCoun
       gid = gid * 10 + digitValue(*cursor);
     if (gid > 0xFFFFFFFFull)
       return failure(error, TileMapErrorCode::BadData, "layer data: not a tile id at entry " + std::to_string(count + 1));
-    out[count++] = static_cast<std::uint32_t>(gid);
+    anyBits |= static_cast<std::uint32_t>(gid);
+    const std::uint32_t plain = static_cast<std::uint32_t>(gid) & ~tile_flip::kAllBits;
+    if (plain != 0) smallest_ = std::min(smallest_, plain), largest_ = std::max(largest_, plain);
+    store(out + count++, static_cast<std::uint32_t>(gid));
     if (cursor < end && *cursor == ',') {
       ++cursor;
     } else {
@@ -166,6 +181,7 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCoun
     while (cursor < end && isCsvSpace(*cursor)) ++cursor;
   }
   if (count != expectedCount) return failure(error, TileMapErrorCode::BadData, countMessage(count, expectedCount));
+  anyTile_ = anyBits != 0;
   return true;
 }
 
@@ -206,8 +222,9 @@ std::optional<std::span<const std::uint32_t>> LayerDataDecoder::decode(std::stri
                                                                          TileMapError& error) {
   bool decoded = false;
   if (encoding == "csv") {
+    ids_.resize(expectedCount);
     decoded = compression.empty()
-                  ? decodeCsv(text, expectedCount, error)
+                  ? decodeCsv(text, ids_.data(), expectedCount, error)
                   : failure(error, TileMapErrorCode::UnknownCompression, "layer data: csv can't be compressed");
   } else if (encoding == "base64") {
     decoded = decodeBinary(text, compression, expectedCount, error);
@@ -216,6 +233,33 @@ std::optional<std::span<const std::uint32_t>> LayerDataDecoder::decode(std::stri
   }
   if (!decoded) return std::nullopt;
   return std::span<const std::uint32_t>(ids_);
+}
+
+std::optional<std::vector<TileCell>> LayerDataDecoder::decodeCells(std::string_view text, std::string_view encoding,
+                                                                   std::string_view compression,
+                                                                   std::size_t expectedCount, TileMapError& error) {
+  std::vector<TileCell> cells;
+  anyTile_ = false;
+  if (encoding == "csv" && compression.empty()) {
+    cells.resize(expectedCount);
+    if (!decodeCsv(text, cells.data(), expectedCount, error)) return std::nullopt;
+  } else {
+    const auto ids = decode(text, encoding, compression, expectedCount, error);
+    if (!ids) return std::nullopt;
+    smallest_ = 0xFFFFFFFFu, largest_ = 0;
+    cells.resize(expectedCount);
+    TileCell* out = cells.data();
+    for (std::uint32_t raw : *ids) {
+      if (raw != 0) {
+        *out = TileCell::fromRaw(raw);
+        if (out->gid != 0) smallest_ = std::min(smallest_, out->gid), largest_ = std::max(largest_, out->gid);
+        anyTile_ = true;
+      }
+      ++out;
+    }
+  }
+  if (!anyTile_) cells = {};
+  return cells;
 }
 
 }  // namespace engine::tilemap_detail

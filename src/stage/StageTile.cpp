@@ -75,27 +75,39 @@ const TileMarks* StageTiles::sparseMarks(std::uint32_t gid) const {
   return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
 }
 
+std::vector<std::int32_t>* StageTiles::answersFor(const engine::MapLayer& layer, int kind, std::size_t states) const {
+  Searches& searches = searches_[{&layer, kind}];
+  const std::uint64_t limit = static_cast<std::uint64_t>(map_.width) + static_cast<std::uint64_t>(map_.height);
+  if (searches.walked <= limit) return nullptr;
+  if (searches.answers.empty()) searches.answers.resize(states, kUnknown);
+  return &searches.answers;
+}
+
 std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& layer, int x, int y,
                                                         const SlopeVariant& variant) const {
   const int width = map_.width, height = map_.height;
   if (width <= 0 || height <= 0) return std::nullopt;
-  std::vector<std::int32_t>& answers = slopeEnds_[{&layer, variant.index}];
   // Two entries per tile: the path's next step depends on whether it is at
   // an even or an odd step.
-  if (answers.empty()) answers.resize(2 * static_cast<std::size_t>(width) * height, kUnknown);
+  std::vector<std::int32_t>* const answers =
+      answersFor(layer, variant.index, 2 * static_cast<std::size_t>(width) * height);
   std::vector<std::size_t>& passed = passed_;
   passed.clear();
+  std::uint64_t walked = 0;
   int column = x, row = y, odd = 0;
   std::int32_t answer = -1;
   for (;;) {
     // Leftward paths stop before column 0, as the designers' maps expect.
     if (variant.leftward ? !(column > 0 && row < height) : !(row < height && column < width)) break;
-    const std::size_t state = (static_cast<std::size_t>(odd) * height + row) * width + column;
-    if (answers[state] != kUnknown) {
-      answer = answers[state] - kStored;
-      break;
+    if (answers) {
+      const std::size_t state = (static_cast<std::size_t>(odd) * height + row) * width + column;
+      if ((*answers)[state] != kUnknown) {
+        answer = (*answers)[state] - kStored;
+        break;
+      }
+      passed.push_back(state);
     }
-    passed.push_back(state);
+    ++walked;
     const StageTile tile(*this, layer, column, row);
     if (tile.counts() &&
         (tile.marks().edge == variant.end || (variant.endInEdge2Too && tile.marks().edge2 == variant.end))) {
@@ -107,7 +119,9 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
     row += rows;
     odd ^= 1;
   }
-  for (std::size_t state : passed) answers[state] = answer + kStored;
+  searches_[{&layer, variant.index}].walked += walked;
+  if (answers)
+    for (std::size_t state : passed) (*answers)[state] = answer + kStored;
   if (answer < 0) return std::nullopt;
   return std::pair{answer % width, answer / width};
 }
@@ -115,26 +129,40 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
 int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column, int row) const {
   const int width = map_.width, height = map_.height;
   if (column < 0 || column >= width || row < 0 || row >= height) return -1;
-  std::vector<std::int32_t>& below = cornersBelow_[&layer];
-  if (below.empty()) {
-    below.resize(static_cast<std::size_t>(width) * height);  // every entry written below
-    // Bottom-up, row by row: one pass over the cells in the order they lie.
-    for (int y = height - 1; y >= 0; --y) {
-      std::int32_t* const row = below.data() + static_cast<std::size_t>(y) * width;
-      const std::int32_t* const rowUnder = y + 1 < height ? row + width : nullptr;
-      for (int x = 0; x < width; ++x) {
-        const TileMarks* tile = marks(layer.tiles.gidAt(x, y));
-        row[x] = tile && tile->hasRole(Role::BottomRightCorner) ? y : rowUnder ? rowUnder[x] : -1;
+  std::vector<std::int32_t>* const answers =
+      answersFor(layer, kCornerSearch, static_cast<std::size_t>(width) * height);
+  std::vector<std::size_t>& passed = passed_;
+  passed.clear();
+  std::int32_t answer = -1;
+  std::uint64_t walked = 0;
+  for (int y = row; y < height; ++y) {
+    const std::size_t state = static_cast<std::size_t>(y) * width + column;
+    if (answers) {
+      if ((*answers)[state] != kUnknown) {
+        answer = (*answers)[state] - kStored;
+        break;
       }
+      passed.push_back(state);
     }
-    tilesReadSoFar += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    ++walked;
+    const TileMarks* tile = marks(layer.tiles.gidAt(column, y));
+    if (tile && tile->hasRole(Role::BottomRightCorner)) {
+      answer = y;
+      break;
+    }
   }
-  return below[static_cast<std::size_t>(row) * width + column];
+  tilesReadSoFar += walked;
+  searches_[{&layer, kCornerSearch}].walked += walked;
+  if (answers)
+    for (std::size_t state : passed) (*answers)[state] = answer + kStored;
+  return answer;
 }
 
 void StageTiles::forgetSearches(const engine::MapLayer& layer) const {
-  cornersBelow_.erase(&layer);
-  std::erase_if(slopeEnds_, [&](const auto& entry) { return entry.first.first == &layer; });
+  // What they walked still counts, so that forgetting never makes them
+  // cost more than linear again.
+  for (auto& [key, searches] : searches_)
+    if (key.first == &layer) searches.answers.clear();
 }
 
 const TileMarks& StageTile::marks() const {
