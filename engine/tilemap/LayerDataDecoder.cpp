@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,19 @@ std::string countMessage(std::size_t got, std::size_t expected) {
          std::to_string(expected);
 }
 
-bool isCsvSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Most characters are no space: one comparison tells them.
+bool isCsvSpace(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
+
+// Four empty tiles, "0,0,0,0,", as eight bytes read at once.
+constexpr std::uint64_t kFourEmptyTiles = std::bit_cast<std::uint64_t>(std::array<char, 8>{'0', ',', '0', ',', '0', ',', '0', ','});
+
+std::uint64_t eightBytesAt(const char* text) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, text, sizeof bytes);
+  return bytes;
+}
 
 unsigned digitValue(char c) { return static_cast<unsigned char>(c - '0'); }  // 10 and up: not a digit
 
@@ -151,6 +164,14 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, Id* const out, std::size
     if (count == expectedCount)
       return failure(error, TileMapErrorCode::BadData, "layer data holds more tiles than the layer needs (" +
                                                     std::to_string(expectedCount) + ")");
+    // Runs of empty tiles, the bulk of most layers.
+    while (expectedCount - count >= 4 && end - cursor >= 8 && eightBytesAt(cursor) == kFourEmptyTiles) {
+      for (int i = 0; i < 4; ++i) store(out + count++, 0);
+      cursor += 8;
+    }
+    while (cursor < end && isCsvSpace(*cursor)) ++cursor;
+    if (cursor == end) break;
+    if (count == expectedCount) continue;  // the check above says why
     if (*cursor == '0' && end - cursor > 1 && cursor[1] == ',') {
       store(out + count++, 0);
       cursor += 2;
