@@ -338,12 +338,13 @@ bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMa
   layer.kind = LayerKind::Objects;
   layer.drawOrder = element.attribute("draworder").as_string("topdown");
   layer.color = element.attribute("color").value();
-  layer.objects.reserve(static_cast<std::size_t>(std::distance(element.children("object").begin(), element.children("object").end())));
-  for (const pugi::xml_node objectElement : element.children("object")) {
-    MapObject object;
-    if (!readObject(objectElement, context, map, object)) return false;
-    layer.objects.push_back(std::move(object));
-  }
+  const auto isObject = [](const pugi::xml_node& node) { return std::string_view(node.name()) == "object"; };
+  std::size_t count = 0;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) count += isObject(child);
+  layer.objects.reserve(count);
+  // Read in place: an object is large, and a failed read fails the load.
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (isObject(child) && !readObject(child, context, map, layer.objects.emplace_back())) return false;
   return true;
 }
 

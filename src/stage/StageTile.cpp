@@ -75,12 +75,14 @@ const TileMarks* StageTiles::sparseMarks(std::uint32_t gid) const {
   return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
 }
 
-std::vector<std::int32_t>* StageTiles::answersFor(const engine::MapLayer& layer, int kind, std::size_t states) const {
-  Searches& searches = searches_[{&layer, kind}];
-  const std::uint64_t limit = static_cast<std::uint64_t>(map_.width) + static_cast<std::uint64_t>(map_.height);
-  if (searches.walked <= limit) return nullptr;
-  if (searches.answers.empty()) searches.answers.resize(states, kUnknown);
-  return &searches.answers;
+StageTiles::Searches& StageTiles::searches(const engine::MapLayer& layer, int kind, std::size_t states) const {
+  Searches& found = searches_[{&layer, kind}];
+  // A quarter of the tiles: far more than the real maps' searches walk, and
+  // still linear in the map.
+  const std::uint64_t limit = static_cast<std::uint64_t>(map_.width) * static_cast<std::uint64_t>(map_.height) / 4 +
+                              static_cast<std::uint64_t>(map_.width) + static_cast<std::uint64_t>(map_.height);
+  if (found.walked > limit && found.answers.empty()) found.answers.resize(states, kUnknown);
+  return found;
 }
 
 std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& layer, int x, int y,
@@ -89,8 +91,8 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
   if (width <= 0 || height <= 0) return std::nullopt;
   // Two entries per tile: the path's next step depends on whether it is at
   // an even or an odd step.
-  std::vector<std::int32_t>* const answers =
-      answersFor(layer, variant.index, 2 * static_cast<std::size_t>(width) * height);
+  Searches& searches = this->searches(layer, variant.index, 2 * static_cast<std::size_t>(width) * height);
+  std::vector<std::int32_t>* const answers = searches.answers.empty() ? nullptr : &searches.answers;
   std::vector<std::size_t>& passed = passed_;
   passed.clear();
   std::uint64_t walked = 0;
@@ -119,7 +121,7 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
     row += rows;
     odd ^= 1;
   }
-  searches_[{&layer, variant.index}].walked += walked;
+  searches.walked += walked;
   if (answers)
     for (std::size_t state : passed) (*answers)[state] = answer + kStored;
   if (answer < 0) return std::nullopt;
@@ -129,8 +131,8 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
 int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column, int row) const {
   const int width = map_.width, height = map_.height;
   if (column < 0 || column >= width || row < 0 || row >= height) return -1;
-  std::vector<std::int32_t>* const answers =
-      answersFor(layer, kCornerSearch, static_cast<std::size_t>(width) * height);
+  Searches& searches = this->searches(layer, kCornerSearch, static_cast<std::size_t>(width) * height);
+  std::vector<std::int32_t>* const answers = searches.answers.empty() ? nullptr : &searches.answers;
   std::vector<std::size_t>& passed = passed_;
   passed.clear();
   std::int32_t answer = -1;
@@ -152,7 +154,7 @@ int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column,
     }
   }
   tilesReadSoFar += walked;
-  searches_[{&layer, kCornerSearch}].walked += walked;
+  searches.walked += walked;
   if (answers)
     for (std::size_t state : passed) (*answers)[state] = answer + kStored;
   return answer;

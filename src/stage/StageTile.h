@@ -70,7 +70,7 @@ struct SlopeVariant {
 // A search walks from a start tile until it meets an end tile or the map's
 // edge. Done afresh from every start, a map full of unfinished slopes costs
 // the cube of its side; so once the searches of one kind on a layer have
-// walked more tiles than the map has rows and columns, each search
+// walked over a quarter of the map's tiles, each search
 // remembers the answer of every tile it passed (its end lies where theirs
 // does), and each tile is worked out once more at most. The real maps'
 // searches are a few tiles long and never need the table.
@@ -117,9 +117,9 @@ class StageTiles {
   static constexpr std::int32_t kUnknown = 0;
   static constexpr std::int32_t kStored = 2;
   static constexpr int kCornerSearch = -1;  // beside the slope variants' indexes
-  // The table of those searches, made when they have walked enough; null
-  // while they walk without one.
-  std::vector<std::int32_t>* answersFor(const engine::MapLayer& layer, int kind, std::size_t states) const;
+  // The searches of that kind, their table made (of `states` entries) once
+  // they have walked enough; until then it stays empty.
+  Searches& searches(const engine::MapLayer& layer, int kind, std::size_t states) const;
   mutable std::map<std::pair<const engine::MapLayer*, int>, Searches> searches_;
   mutable std::vector<std::size_t> passed_;  // the tiles one search passed
 };
