@@ -1,6 +1,6 @@
 #include "engine/tilemap/LayerDataDecoder.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,29 +76,32 @@ bool decodeBase64(std::string_view text, std::string& bytes) {
   return true;
 }
 
-// Inflates zlib (windowBits 15) or gzip (15 + 16) streams into `output`,
-// which has room for one byte more than `limit`: filling that byte means
-// the data is too big. The size produced, or nothing.
-std::optional<std::size_t> inflateLimited(const std::string& input, int windowBits, std::size_t limit,
+// Inflates zlib or gzip data into `output`, which has room for one byte
+// more than `limit`: filling that byte means the data is too big. The size
+// produced, or nothing. libdeflate decodes a whole buffer at once, several
+// times as fast as zlib's stream on the long runs of empty tiles that
+// layers hold, and never writes past the room it is given.
+std::optional<std::size_t> inflateLimited(const std::string& input, bool gzip, std::size_t limit,
                                           unsigned char* output, TileMapError& error) {
-  z_stream stream{};
-  if (inflateInit2(&stream, windowBits) != Z_OK) {
+  struct Free {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+  };
+  // One per thread, kept: making one costs more than a small layer's data.
+  thread_local const std::unique_ptr<libdeflate_decompressor, Free> decompressor(libdeflate_alloc_decompressor());
+  if (!decompressor) {
     error = {TileMapErrorCode::BadData, "layer data: can't start inflating"};
     return std::nullopt;
   }
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-  stream.avail_in = static_cast<uInt>(input.size());
-  stream.next_out = output;
-  stream.avail_out = static_cast<uInt>(limit + 1);
-  const int status = inflate(&stream, Z_FINISH);
-  const std::size_t produced = limit + 1 - stream.avail_out;
-  inflateEnd(&stream);
-  if (produced > limit) {
+  std::size_t produced = 0;
+  const libdeflate_result status =
+      gzip ? libdeflate_gzip_decompress(decompressor.get(), input.data(), input.size(), output, limit + 1, &produced)
+           : libdeflate_zlib_decompress(decompressor.get(), input.data(), input.size(), output, limit + 1, &produced);
+  if (status == LIBDEFLATE_INSUFFICIENT_SPACE || (status == LIBDEFLATE_SUCCESS && produced > limit)) {
     error = {TileMapErrorCode::TooLarge,
              "layer data inflates beyond the " + std::to_string(limit) + " bytes the layer needs"};
     return std::nullopt;
   }
-  if (status != Z_STREAM_END) {
+  if (status != LIBDEFLATE_SUCCESS) {
     error = {TileMapErrorCode::BadData, "layer data: broken compressed stream"};
     return std::nullopt;
   }
@@ -215,7 +219,7 @@ bool LayerDataDecoder::decodeBinary(std::string_view text, std::string_view comp
   auto* const output = reinterpret_cast<unsigned char*>(ids_.data());
   std::optional<std::size_t> produced;
   if (compression == "zlib" || compression == "gzip") {
-    produced = inflateLimited(bytes_, compression == "zlib" ? 15 : 15 + 16, expectedBytes, output, error);
+    produced = inflateLimited(bytes_, compression == "gzip", expectedBytes, output, error);
   } else if (compression == "zstd") {
     produced = unzstdLimited(bytes_, expectedBytes, output, error);
   } else if (!compression.empty()) {
