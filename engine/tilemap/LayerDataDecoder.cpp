@@ -266,13 +266,13 @@ std::optional<std::vector<TileCell>> LayerDataDecoder::decodeCells(std::string_v
   std::vector<TileCell> cells;
   anyTile_ = false;
   if (encoding == "csv" && compression.empty()) {
-    cells.resize(expectedCount);
+    cells.assign(expectedCount, TileCell{});  // one copy per cell: cheaper than making each
     if (!decodeCsv(text, cells.data(), expectedCount, error)) return std::nullopt;
   } else {
     const auto ids = decode(text, encoding, compression, expectedCount, error);
     if (!ids) return std::nullopt;
     smallest_ = 0xFFFFFFFFu, largest_ = 0;
-    cells.resize(expectedCount);
+    cells.assign(expectedCount, TileCell{});
     TileCell* out = cells.data();
     for (std::uint32_t raw : *ids) {
       if (raw != 0) {
