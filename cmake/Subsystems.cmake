@@ -32,12 +32,15 @@ function(cleavix_add_folder_if_present folder)
   endif()
 endfunction()
 
-# An engine subsystem library (engine/<area>/CMakeLists.txt calls this with
-# its target) joins the `engine` interface target; a game folder's library
-# (src/<area>) joins `game`.
-function(cleavix_engine_library target)
-  set_property(GLOBAL APPEND PROPERTY CLEAVIX_ENGINE_LIBRARIES ${target})
-endfunction()
+# engine/ builds alone too, so it skips its own areas by their names.
+foreach(_folder IN LISTS CLEAVIX_SKIP_FOLDERS)
+  if(_folder MATCHES "^engine/([^/]+)$")
+    list(APPEND ENGINE_SKIP_AREAS "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+# A game folder's library (src/<area>) joins the `game` interface target, as
+# an engine area's (engine_library) joins `engine`.
 function(cleavix_game_library target)
   set_property(GLOBAL APPEND PROPERTY CLEAVIX_GAME_LIBRARIES ${target})
 endfunction()

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AppNames.h"
 #include "DataDirectoryLock.h"
 #include "InputScript.h"
 #include "ScriptPlayer.h"
@@ -57,6 +58,7 @@ class Host {
     std::string error;
     engine::GraphicsOptions graphics;
     graphics.headless = options_.headless;
+    graphics.title = kWindowTitle;
     graphics.widthPixels = options_.windowWidth;
     graphics.heightPixels = options_.windowHeight;
     if (!engine::GraphicsDevice::open(graphics, &error)) {
@@ -101,6 +103,7 @@ class Host {
     auto& files = engine::FileLocator::shared();
     files.setResourceRoot(options_.resourceDirectory.empty() ? std::string(CLEAVIX_DEFAULT_RESOURCE_DIR)
                                                              : options_.resourceDirectory);
+    files.setApplicationFolder(kDataOrganisation, kDataApplication);
     if (!options_.dataDirectory.empty()) files.setWritableDirectory(options_.dataDirectory);
     engine::TextureStore::shared().setPathResolver(
         [](std::string_view name) { return engine::FileLocator::shared().fullPathFor(name); });

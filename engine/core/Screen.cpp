@@ -12,12 +12,14 @@ Screen& Screen::shared() {
 void Screen::setWindowPixels(int width, int height) {
   widthPixels_ = std::max(1, width);
   heightPixels_ = std::max(1, height);
+  if (!designSet_) design_ = Size(static_cast<float>(widthPixels_), static_cast<float>(heightPixels_));
   refit();
 }
 
 void Screen::setDesignSize(Size design) {
   if (design.width <= 0 || design.height <= 0) return;
   design_ = design;
+  designSet_ = true;
   refit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The screen in pixels and the design resolution that the game draws in.
+// Until the game sets a design size, one design unit is one window pixel.
 // The show-all policy keeps the whole design area visible: it is scaled by
 // the smaller of the two ratios and centred, with borders along the sides
 // that don't fill.
@@ -36,7 +37,8 @@ class Screen {
   void refit();
   int widthPixels_ = 640;
   int heightPixels_ = 1136;
-  Size design_{960, 1704};
+  bool designSet_ = false;
+  Size design_{640, 1136};
   float scale_ = 1;
   Rect viewport_;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -88,17 +89,25 @@ std::optional<std::string> FileLocator::readFile(std::string_view name) const {
 
 const std::string& FileLocator::writableDirectory() const {
   if (writable_.empty()) {
-    if (char* pref = SDL_GetPrefPath("brenvik", "cleavix")) {
+    char* pref = application_.empty() ? nullptr : SDL_GetPrefPath(organisation_.c_str(), application_.c_str());
+    if (pref) {
       writable_ = withTrailingSlash(pref);
       SDL_free(pref);
     } else {
-      // No home directory to be had: the current directory still works.
-      logLine("files: no per-app preference path (%s); writing to the current directory", SDL_GetError());
+      // No home directory to be had, or no names for a folder in it: the
+      // current directory still works.
+      logLine("files: no per-app preference path (%s); writing to the current directory",
+              application_.empty() ? "the host named no application" : SDL_GetError());
       std::error_code error;
       writable_ = withTrailingSlash(fs::current_path(error).string());
     }
   }
   return writable_;
+}
+
+void FileLocator::setApplicationFolder(std::string organisation, std::string application) {
+  organisation_ = std::move(organisation);
+  application_ = std::move(application);
 }
 
 bool FileLocator::setWritableDirectory(std::string directory) {

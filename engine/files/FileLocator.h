@@ -39,9 +39,13 @@ class FileLocator {
   std::optional<std::string> readFile(std::string_view name) const;
 
   // The app's writable directory, always ending with '/'. Unless set, SDL's
-  // per-app preference path (organisation "brenvik", app "cleavix"), created
-  // on first use.
+  // per-app preference path for the names the host gave (created on first
+  // use); without names, the current directory.
   const std::string& writableDirectory() const;
+  // The host's names for that preference path (the user's data folder
+  // <organisation>/<application>). Only a writable directory not yet
+  // decided follows them.
+  void setApplicationFolder(std::string organisation, std::string application);
   // Creates the directory when it is missing; false (and nothing changes)
   // when it cannot be created.
   bool setWritableDirectory(std::string directory);
@@ -52,6 +56,8 @@ class FileLocator {
 
   std::string root_;
   std::vector<std::string> searchPaths_;
+  std::string organisation_;
+  std::string application_;
   mutable std::string writable_;
 };
 

@@ -86,7 +86,7 @@ bool startJavaVirtualMachine(const JavaStartOptions& options, std::string* error
   if (!checkOptions(options, error)) return false;
   if (javaVirtualMachine()) return fail(error, "a Java virtual machine already runs in this process");
 
-  const std::string library = options.libraryPath.empty() ? CLEAVIX_JVM_LIBRARY : options.libraryPath;
+  const std::string library = options.libraryPath.empty() ? ENGINE_JVM_LIBRARY : options.libraryPath;
   // Never closed: the machine cannot be unloaded.
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return fail(error, "cannot load " + library + ": " + dlerror());

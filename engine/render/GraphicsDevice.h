@@ -21,7 +21,8 @@ struct GraphicsOptions {
   bool headless = false;
   int widthPixels = 640;
   int heightPixels = 1136;
-  std::string title = "Cleavix";
+  // The window's title bar; the host names its app.
+  std::string title;
 };
 
 class GraphicsDevice {

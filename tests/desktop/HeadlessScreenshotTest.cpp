@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "ChildProcess.h"
@@ -138,6 +139,16 @@ TEST(HeadlessRunTest, TraceRecordsTheSceneAndFramesEndTheRun) {
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_EQ(test_support::readFile(directory.file("trace.jsonl")),
             "{\"frame\":0,\"event\":\"scene\",\"name\":\"DemoScene\"}\n");
+}
+
+// Existing installs keep their data where the game has always put it: the
+// host names that folder for the engine.
+TEST(HeadlessRunTest, WithoutADataDirectoryTheDataGoesToTheGamesFolderInTheDataHome) {
+  TemporaryDirectory home;
+  const auto result = runProcess({CLEAVIX_EXECUTABLE, "--demo", "--headless", "--frames", "3"}, 60,
+                                 {"XDG_DATA_HOME=" + home.path()});
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_TRUE(std::filesystem::is_directory(home.file("brenvik/cleavix"))) << result.errors;
 }
 
 TEST(HeadlessRunTest, HelpListsTheFlags) {

@@ -77,16 +77,14 @@ TEST_F(RenderContextTest, AGlobalZOrderDrawsASubtreeLast) {
 }
 
 TEST_F(RenderContextTest, ALabelKnowsItsSizeBeforeItIsDrawn) {
-  TextureStore::shared().setPathResolver(
-      [](std::string_view name) { return std::string(CLEAVIX_BINARY_DIR "/resources/") + std::string(name); });
-  Ref<TextLabel> label = TextLabel::create("ab", "font/logotypejp_mp_m_1.ttf", 20);
+  // M+ 1 Medium from the system's fonts (setup/packages).
+  Ref<TextLabel> label = TextLabel::create("ab", "/usr/share/fonts/opentype/mplus/Mplus1-Medium.otf", 20);
   const float shortWidth = label->getContentSize().width;
   EXPECT_GT(shortWidth, 0);
   label->setString("abcdef");
   EXPECT_GT(label->getContentSize().width, shortWidth * 2);
   label->setFontSize(40);
   EXPECT_GT(label->getContentSize().height, 30);
-  TextureStore::shared().setPathResolver(nullptr);
 }
 
 // A picture much larger than the target, in a checker of shades: every cell

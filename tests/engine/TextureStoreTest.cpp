@@ -1,6 +1,8 @@
 // Pictures decoded ahead on a thread of their own: a later load hands the
 // decoded pixels to the graphics device without reading the file again.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void writePicture(const fs::path& path, int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 120, 40, 255));
+  EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(surface);
+}
+
 class TextureStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -25,7 +35,7 @@ class TextureStoreTest : public ::testing::Test {
               ("cleavix-textures-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
-    fs::copy_file(CLEAVIX_BINARY_DIR "/resources/320x480.png", folder_ / "splash.png");
+    writePicture(folder_ / "splash.png", 320, 480);
     TextureStore::shared().setPathResolver([this](std::string_view name) {
       const fs::path path = folder_ / std::string(name);
       return fs::exists(path) || name == "splash.png" ? path.string() : std::string();
