@@ -148,6 +148,9 @@ void fromLittleEndian(std::span<std::uint32_t> ids) {
 
 void store(std::uint32_t* out, std::uint32_t raw) { *out = raw; }
 void store(TileCell* out, std::uint32_t raw) { *out = TileCell::fromRaw(raw); }
+// Empty tiles: the id buffer is reused and must be written; cells start empty.
+void storeEmpty(std::uint32_t* out, std::size_t count) { std::fill_n(out, count, 0u); }
+void storeEmpty(TileCell*, std::size_t) {}
 
 }  // namespace
 
@@ -170,14 +173,15 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, Id* const out, std::size
                                                     std::to_string(expectedCount) + ")");
     // Runs of empty tiles, the bulk of most layers.
     while (expectedCount - count >= 4 && end - cursor >= 8 && eightBytesAt(cursor) == kFourEmptyTiles) {
-      for (int i = 0; i < 4; ++i) store(out + count++, 0);
+      storeEmpty(out + count, 4);
+      count += 4;
       cursor += 8;
     }
     while (cursor < end && isCsvSpace(*cursor)) ++cursor;
     if (cursor == end) break;
     if (count == expectedCount) continue;  // the check above says why
     if (*cursor == '0' && end - cursor > 1 && cursor[1] == ',') {
-      store(out + count++, 0);
+      storeEmpty(out + count++, 1);
       cursor += 2;
       while (cursor < end && isCsvSpace(*cursor)) ++cursor;
       continue;
@@ -266,7 +270,7 @@ std::optional<std::vector<TileCell>> LayerDataDecoder::decodeCells(std::string_v
   std::vector<TileCell> cells;
   anyTile_ = false;
   if (encoding == "csv" && compression.empty()) {
-    cells.assign(expectedCount, TileCell{});  // one copy per cell: cheaper than making each
+    cells.assign(expectedCount, TileCell{});  // empty cells: decodeCsv writes only the others
     if (!decodeCsv(text, cells.data(), expectedCount, error)) return std::nullopt;
   } else {
     const auto ids = decode(text, encoding, compression, expectedCount, error);
