@@ -24,27 +24,24 @@ constexpr std::array<std::pair<std::string_view, Role>, 15> kRoleNames = {{
     {"BOTTOM_RIGHT_60", Role::BottomRight60},
 }};
 
-const engine::PropertyValue* lookUp(const engine::PropertyMap& properties, std::string_view name) {
-  auto found = properties.find(name);
-  return found == properties.end() ? nullptr : &found->second;
-}
-
-Role roleOf(const engine::PropertyMap& properties, std::string_view name) {
-  const engine::PropertyValue* value = lookUp(properties, name);
-  if (!value || value->asString().empty()) return Role::None;
+Role roleOf(const engine::PropertyValue& value) {
+  if (value.asString().empty()) return Role::None;
   for (const auto& [text, role] : kRoleNames)
-    if (value->asString() == text) return role;
+    if (value.asString() == text) return role;
   return Role::Other;
 }
 
+// One pass over a tile's few properties rather than a search for each name.
 TileMarks marksOf(const engine::PropertyMap& properties) {
   TileMarks marks;
-  marks.edge = roleOf(properties, "edge");
-  marks.edge2 = roleOf(properties, "edge2");
-  if (const engine::PropertyValue* line = lookUp(properties, "line"))
-    marks.line = line->asString() == "OVER" ? Line::Over : line->asString() == "UNDER" ? Line::Under : Line::None;
-  if (const engine::PropertyValue* object = lookUp(properties, "object")) marks.object = object->asInt();
-  if (const engine::PropertyValue* body = lookUp(properties, "PhysicsBody")) marks.physicsBody = body->asBool();
+  for (const auto& [name, value] : properties) {
+    if (name == "edge") marks.edge = roleOf(value);
+    else if (name == "edge2") marks.edge2 = roleOf(value);
+    else if (name == "line")
+      marks.line = value.asString() == "OVER" ? Line::Over : value.asString() == "UNDER" ? Line::Under : Line::None;
+    else if (name == "object") marks.object = value.asInt();
+    else if (name == "PhysicsBody") marks.physicsBody = value.asBool();
+  }
   return marks;
 }
 
