@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "BenchFigure.h"
+#include "ScratchDataFolder.h"
 #include "ScriptPlayer.h"
 #include "StageSheetRow.h"
 #include "StageSimulation.h"
@@ -63,6 +64,7 @@ void StageSimulationAgainstPhysicsStep(benchmark::State& state) {
   solve::SimulationSettings settings;
   settings.resourceDirectory = CLEAVIX_RESOURCE_DIR;
   settings.physics = physicsTuningFromSheet(std::string(CLEAVIX_SOURCE_DIR) + "/masterdata/sheets/physicssetting.tsv", &error);
+  const solve::ScratchDataFolder scratch;
   solve::prepareSimulation(settings);
   const DirectStage stage = heaviestStage();
   if (!stage.row) {

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -127,18 +128,26 @@ void MapReaderOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine::loadTileMapText(text, kFolder, options));
 }
 
-BENCHMARK(BareXmlParse)->Arg(0)->Arg(1);
-BENCHMARK(XmlParseAndLayerDecoding)->Arg(0)->Arg(1);
-BENCHMARK(MapReaderOnly)->Arg(0)->Arg(1);
-BENCHMARK(StageThroughTiled2stage)->Arg(0)->Arg(1);
+// Each side is timed five times and its fastest time counts: on a shared
+// machine the others' load only ever adds time, and a ratio of two single
+// runs swings with it.
+constexpr int kRepetitions = 5;
+BENCHMARK(BareXmlParse)->Arg(0)->Arg(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(false);
+BENCHMARK(XmlParseAndLayerDecoding)->Arg(0)->Arg(1)->Repetitions(kRepetitions);
+BENCHMARK(MapReaderOnly)->Arg(0)->Arg(1)->Repetitions(kRepetitions);
+BENCHMARK(StageThroughTiled2stage)->Arg(0)->Arg(1)->Repetitions(kRepetitions);
 
-// Keeps each benchmark's time per iteration to print the ratios at the end.
+// Keeps each benchmark's fastest time per iteration to print the ratios at
+// the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      auto [entry, added] = times.emplace(run.run_name.function_name + "/" + run.run_name.args, run.GetAdjustedRealTime());
+      if (!added) entry->second = std::min(entry->second, run.GetAdjustedRealTime());
+    }
   }
   std::map<std::string, double> times;
 };

@@ -1,12 +1,14 @@
 #include "engine/tilemap/LayerDataDecoder.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 #include <zstd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,7 +25,19 @@ std::string countMessage(std::size_t got, std::size_t expected) {
          std::to_string(expected);
 }
 
-bool isCsvSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Most characters are no space: one comparison tells them.
+bool isCsvSpace(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
+
+// Four empty tiles, "0,0,0,0,", as eight bytes read at once.
+constexpr std::uint64_t kFourEmptyTiles = std::bit_cast<std::uint64_t>(std::array<char, 8>{'0', ',', '0', ',', '0', ',', '0', ','});
+
+std::uint64_t eightBytesAt(const char* text) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, text, sizeof bytes);
+  return bytes;
+}
 
 unsigned digitValue(char c) { return static_cast<unsigned char>(c - '0'); }  // 10 and up: not a digit
 
@@ -62,29 +76,32 @@ bool decodeBase64(std::string_view text, std::string& bytes) {
   return true;
 }
 
-// Inflates zlib (windowBits 15) or gzip (15 + 16) streams into `output`,
-// which has room for one byte more than `limit`: filling that byte means
-// the data is too big. The size produced, or nothing.
-std::optional<std::size_t> inflateLimited(const std::string& input, int windowBits, std::size_t limit,
+// Inflates zlib or gzip data into `output`, which has room for one byte
+// more than `limit`: filling that byte means the data is too big. The size
+// produced, or nothing. libdeflate decodes a whole buffer at once, several
+// times as fast as zlib's stream on the long runs of empty tiles that
+// layers hold, and never writes past the room it is given.
+std::optional<std::size_t> inflateLimited(const std::string& input, bool gzip, std::size_t limit,
                                           unsigned char* output, TileMapError& error) {
-  z_stream stream{};
-  if (inflateInit2(&stream, windowBits) != Z_OK) {
+  struct Free {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+  };
+  // One per thread, kept: making one costs more than a small layer's data.
+  thread_local const std::unique_ptr<libdeflate_decompressor, Free> decompressor(libdeflate_alloc_decompressor());
+  if (!decompressor) {
     error = {TileMapErrorCode::BadData, "layer data: can't start inflating"};
     return std::nullopt;
   }
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-  stream.avail_in = static_cast<uInt>(input.size());
-  stream.next_out = output;
-  stream.avail_out = static_cast<uInt>(limit + 1);
-  const int status = inflate(&stream, Z_FINISH);
-  const std::size_t produced = limit + 1 - stream.avail_out;
-  inflateEnd(&stream);
-  if (produced > limit) {
+  std::size_t produced = 0;
+  const libdeflate_result status =
+      gzip ? libdeflate_gzip_decompress(decompressor.get(), input.data(), input.size(), output, limit + 1, &produced)
+           : libdeflate_zlib_decompress(decompressor.get(), input.data(), input.size(), output, limit + 1, &produced);
+  if (status == LIBDEFLATE_INSUFFICIENT_SPACE || (status == LIBDEFLATE_SUCCESS && produced > limit)) {
     error = {TileMapErrorCode::TooLarge,
              "layer data inflates beyond the " + std::to_string(limit) + " bytes the layer needs"};
     return std::nullopt;
   }
-  if (status != Z_STREAM_END) {
+  if (status != LIBDEFLATE_SUCCESS) {
     error = {TileMapErrorCode::BadData, "layer data: broken compressed stream"};
     return std::nullopt;
   }
@@ -129,15 +146,24 @@ void fromLittleEndian(std::span<std::uint32_t> ids) {
     }
 }
 
+void store(std::uint32_t* out, std::uint32_t raw) { *out = raw; }
+void store(TileCell* out, std::uint32_t raw) { *out = TileCell::fromRaw(raw); }
+// Empty tiles: the id buffer is reused and must be written; cells start empty.
+void storeEmpty(std::uint32_t* out, std::size_t count) { std::fill_n(out, count, 0u); }
+void storeEmpty(TileCell*, std::size_t) {}
+
 }  // namespace
 
 // Read straight from the document's text: one pass, no copies, digits
 // accumulated by hand (this loop runs once per tile of every layer). The
-// common separator, a comma right after the digits, is tried first.
-bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCount, TileMapError& error) {
-  ids_.resize(expectedCount);
-  std::uint32_t* const out = ids_.data();
+// common entries, an empty tile and a comma, and a comma right after the
+// digits, are tried first.
+template <class Id>
+bool LayerDataDecoder::decodeCsv(std::string_view text, Id* const out, std::size_t expectedCount,
+                                 TileMapError& error) {
   std::size_t count = 0;
+  std::uint32_t anyBits = 0;
+  smallest_ = 0xFFFFFFFFu, largest_ = 0;
   const char* cursor = text.data();
   const char* const end = text.data() + text.size();
   while (cursor < end && isCsvSpace(*cursor)) ++cursor;
@@ -145,6 +171,21 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCoun
     if (count == expectedCount)
       return failure(error, TileMapErrorCode::BadData, "layer data holds more tiles than the layer needs (" +
                                                     std::to_string(expectedCount) + ")");
+    // Runs of empty tiles, the bulk of most layers.
+    while (expectedCount - count >= 4 && end - cursor >= 8 && eightBytesAt(cursor) == kFourEmptyTiles) {
+      storeEmpty(out + count, 4);
+      count += 4;
+      cursor += 8;
+    }
+    while (cursor < end && isCsvSpace(*cursor)) ++cursor;
+    if (cursor == end) break;
+    if (count == expectedCount) continue;  // the check above says why
+    if (*cursor == '0' && end - cursor > 1 && cursor[1] == ',') {
+      storeEmpty(out + count++, 1);
+      cursor += 2;
+      while (cursor < end && isCsvSpace(*cursor)) ++cursor;
+      continue;
+    }
     std::uint64_t gid = digitValue(*cursor);
     if (gid >= 10)
       return failure(error, TileMapErrorCode::BadData, "layer data: not a tile id at entry " + std::to_string(count + 1));
@@ -152,7 +193,10 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCoun
       gid = gid * 10 + digitValue(*cursor);
     if (gid > 0xFFFFFFFFull)
       return failure(error, TileMapErrorCode::BadData, "layer data: not a tile id at entry " + std::to_string(count + 1));
-    out[count++] = static_cast<std::uint32_t>(gid);
+    anyBits |= static_cast<std::uint32_t>(gid);
+    const std::uint32_t plain = static_cast<std::uint32_t>(gid) & ~tile_flip::kAllBits;
+    if (plain != 0) smallest_ = std::min(smallest_, plain), largest_ = std::max(largest_, plain);
+    store(out + count++, static_cast<std::uint32_t>(gid));
     if (cursor < end && *cursor == ',') {
       ++cursor;
     } else {
@@ -166,6 +210,7 @@ bool LayerDataDecoder::decodeCsv(std::string_view text, std::size_t expectedCoun
     while (cursor < end && isCsvSpace(*cursor)) ++cursor;
   }
   if (count != expectedCount) return failure(error, TileMapErrorCode::BadData, countMessage(count, expectedCount));
+  anyTile_ = anyBits != 0;
   return true;
 }
 
@@ -178,7 +223,7 @@ bool LayerDataDecoder::decodeBinary(std::string_view text, std::string_view comp
   auto* const output = reinterpret_cast<unsigned char*>(ids_.data());
   std::optional<std::size_t> produced;
   if (compression == "zlib" || compression == "gzip") {
-    produced = inflateLimited(bytes_, compression == "zlib" ? 15 : 15 + 16, expectedBytes, output, error);
+    produced = inflateLimited(bytes_, compression == "gzip", expectedBytes, output, error);
   } else if (compression == "zstd") {
     produced = unzstdLimited(bytes_, expectedBytes, output, error);
   } else if (!compression.empty()) {
@@ -206,8 +251,9 @@ std::optional<std::span<const std::uint32_t>> LayerDataDecoder::decode(std::stri
                                                                          TileMapError& error) {
   bool decoded = false;
   if (encoding == "csv") {
+    ids_.resize(expectedCount);
     decoded = compression.empty()
-                  ? decodeCsv(text, expectedCount, error)
+                  ? decodeCsv(text, ids_.data(), expectedCount, error)
                   : failure(error, TileMapErrorCode::UnknownCompression, "layer data: csv can't be compressed");
   } else if (encoding == "base64") {
     decoded = decodeBinary(text, compression, expectedCount, error);
@@ -216,6 +262,33 @@ std::optional<std::span<const std::uint32_t>> LayerDataDecoder::decode(std::stri
   }
   if (!decoded) return std::nullopt;
   return std::span<const std::uint32_t>(ids_);
+}
+
+std::optional<std::vector<TileCell>> LayerDataDecoder::decodeCells(std::string_view text, std::string_view encoding,
+                                                                   std::string_view compression,
+                                                                   std::size_t expectedCount, TileMapError& error) {
+  std::vector<TileCell> cells;
+  anyTile_ = false;
+  if (encoding == "csv" && compression.empty()) {
+    cells.assign(expectedCount, TileCell{});  // empty cells: decodeCsv writes only the others
+    if (!decodeCsv(text, cells.data(), expectedCount, error)) return std::nullopt;
+  } else {
+    const auto ids = decode(text, encoding, compression, expectedCount, error);
+    if (!ids) return std::nullopt;
+    smallest_ = 0xFFFFFFFFu, largest_ = 0;
+    cells.assign(expectedCount, TileCell{});
+    TileCell* out = cells.data();
+    for (std::uint32_t raw : *ids) {
+      if (raw != 0) {
+        *out = TileCell::fromRaw(raw);
+        if (out->gid != 0) smallest_ = std::min(smallest_, out->gid), largest_ = std::max(largest_, out->gid);
+        anyTile_ = true;
+      }
+      ++out;
+    }
+  }
+  if (!anyTile_) cells = {};
+  return cells;
 }
 
 }  // namespace engine::tilemap_detail

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/tilemap/TileGrid.h"
 #include "engine/tilemap/TileMapLoader.h"
 
 namespace engine::tilemap_detail {
@@ -28,12 +29,25 @@ class LayerDataDecoder {
   std::optional<std::span<const std::uint32_t>> decode(std::string_view text, std::string_view encoding,
                                                        std::string_view compression, std::size_t expectedCount,
                                                        TileMapError& error);
+  // The same for a whole layer, straight into its cells (row by row, as
+  // TileGrid keeps them): CSV needs no id buffer at all. Nothing when the
+  // data is bad; no cells when every id is 0.
+  std::optional<std::vector<TileCell>> decodeCells(std::string_view text, std::string_view encoding,
+                                                   std::string_view compression, std::size_t expectedCount,
+                                                   TileMapError& error);
+  // The smallest and largest id (flip bits off) that is not 0, of the last
+  // decodeCells; smallest > largest when every id was 0.
+  std::uint32_t smallestGid() const { return smallest_; }
+  std::uint32_t largestGid() const { return largest_; }
 
  private:
-  bool decodeCsv(std::string_view text, std::size_t expectedCount, TileMapError& error);
+  template <class Id>
+  bool decodeCsv(std::string_view text, Id* out, std::size_t expectedCount, TileMapError& error);
   bool decodeBinary(std::string_view text, std::string_view compression, std::size_t expectedCount,
                     TileMapError& error);
 
+  std::uint32_t smallest_ = 1, largest_ = 0;
+  bool anyTile_ = false;  // of the last decoding
   std::vector<std::uint32_t> ids_;
   std::string bytes_;  // base64-decoded data
 };

@@ -55,6 +55,13 @@ class LoadContext {
   // Buffers for the layers' ids, reused from layer to layer.
   LayerDataDecoder layerDecoder;
   std::vector<std::uint32_t> tileElementIds;
+  // The ids that the map's own tilesets cover, as [first, end) ranges, set
+  // before the layers are read; tilesets that templates add later come
+  // after them and only add ids.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> listedGids;
+  // The cells of the layers whose ids were all seen in listedGids while
+  // decoding: the check at the end passes them by.
+  std::vector<const TileCell*> cellsWithKnownGids;
 
  private:
   TileMapLoadOptions options_;

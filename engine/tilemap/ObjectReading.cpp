@@ -60,7 +60,7 @@ double numberOf(const pugi::xml_attribute& attribute, double fallback) {
 // carry many objects.
 void applyElement(const pugi::xml_node& element, MapObject& object) {
   bool hasClass = false;
-  for (const pugi::xml_attribute attribute : element.attributes()) {
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     const std::string_view name = attribute.name();
     if (name == "id") object.id = attribute.as_int(object.id);
     else if (name == "name") object.name = attribute.value();
@@ -82,7 +82,7 @@ void applyElement(const pugi::xml_node& element, MapObject& object) {
       object.shape = MapObjectShape::Tile;
     }
   }
-  for (const pugi::xml_node child : element.children()) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     const std::string_view tag = child.name();
     if (tag == "ellipse") object.shape = MapObjectShape::Ellipse;
     else if (tag == "point") object.shape = MapObjectShape::Point;

@@ -1,4 +1,5 @@
 #include <iterator>
+#include <string_view>
 
 #include "engine/tilemap/LoadContext.h"
 
@@ -6,26 +7,32 @@ namespace engine::tilemap_detail {
 
 // One pass over each <property>'s attributes: every tile and object of a
 // map has a few properties, and looking attributes up by name walks them
-// again for each name.
+// again for each name. The nodes are walked by their links, which costs
+// far less than pugixml's iterator ranges.
 PropertyList readProperties(const pugi::xml_node& owner) {
   PropertyList list;
-  const auto elements = owner.child("properties").children("property");
-  list.reserve(static_cast<std::size_t>(std::distance(elements.begin(), elements.end())));
-  for (const pugi::xml_node element : elements) {
+  const pugi::xml_node properties = owner.child("properties");
+  if (!properties) return list;
+  const auto isProperty = [](const pugi::xml_node& node) { return std::string_view(node.name()) == "property"; };
+  std::size_t count = 0;
+  for (pugi::xml_node element = properties.first_child(); element; element = element.next_sibling())
+    count += isProperty(element);
+  list.reserve(count);
+  for (pugi::xml_node element = properties.first_child(); element; element = element.next_sibling()) {
+    if (!isProperty(element)) continue;
     Property& property = list.emplace_back();
-    std::string_view typeName = "string";
-    pugi::xml_attribute value;
-    for (const pugi::xml_attribute attribute : element.attributes()) {
+    PropertyType type = PropertyType::String;
+    const char* value = nullptr;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
       const std::string_view name = attribute.name();
       if (name == "name") property.name = attribute.value();
-      else if (name == "value") value = attribute;
-      else if (name == "type") typeName = attribute.value();
+      else if (name == "value") value = attribute.value();
+      // A type this reader doesn't know stays readable as text.
+      else if (name == "type") type = propertyTypeFromName(attribute.value()).value_or(PropertyType::String);
       else if (name == "propertytype") property.propertyType = attribute.value();
     }
-    // A type this reader doesn't know stays readable as text.
-    const PropertyType type = propertyTypeFromName(typeName).value_or(PropertyType::String);
     // Multi-line strings are written as the element's text instead.
-    property.value = PropertyValue(type, value ? value.value() : element.text().get());
+    property.value = PropertyValue(type, value ? value : element.text().get());
     if (type == PropertyType::Class) property.value.members() = readProperties(element);
   }
   return list;

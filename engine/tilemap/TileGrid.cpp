@@ -49,6 +49,13 @@ void TileGrid::fill(const TileChunk& box, std::span<const std::uint32_t> raw) {
   ++changeCount_;
 }
 
+void TileGrid::assignCells(std::vector<TileCell> cells) {
+  if (!cells.empty() && cells.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) return;
+  if (cells.empty() && cells_.empty()) return;
+  cells_ = std::move(cells);
+  ++changeCount_;
+}
+
 void TileGrid::hide(int x, int y) {
   if (at(x, y).gid == 0 && cells_.empty()) return;  // nothing there to hide
   if (TileCell* target = cell(x, y); target && !target->hidden) {

@@ -66,6 +66,9 @@ class TileGrid {
   // Raw ids (flip bits included) of the rectangle `box`, row by row from its
   // top; the cells of the rectangle that lie outside the grid are skipped.
   void fill(const TileChunk& box, std::span<const std::uint32_t> raw);
+  // Every cell at once, row by row: width × height of them, or none for a
+  // grid without tiles (a list of another size is ignored).
+  void assignCells(std::vector<TileCell> cells);
 
   // The game's edits: a hidden tile keeps its id; a removed one becomes 0.
   void hide(int x, int y);

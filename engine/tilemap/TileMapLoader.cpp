@@ -71,10 +71,22 @@ bool readTileData(const pugi::xml_node& element, MapLayer& layer, const TileMap&
                                                           std::to_string(height) + " is out of range");
     layer.tiles = TileGrid(0, 0, width, height);
     if (!data) return true;  // the editor writes no data for a layer of an infinite map that is empty
-    if (!context.spendTiles(std::size_t(width) * height, where)) return false;
-    const auto ids = readIds(data, encoding, compression, std::size_t(width) * height, where, context);
-    if (!ids) return false;
-    layer.tiles.fill({0, 0, width, height}, *ids);
+    const std::size_t count = std::size_t(width) * height;
+    if (!context.spendTiles(count, where)) return false;
+    if (encoding.empty()) {
+      const auto ids = readIds(data, encoding, compression, count, where, context);
+      if (!ids) return false;
+      layer.tiles.fill({0, 0, width, height}, *ids);
+      return true;
+    }
+    TileMapError error;
+    std::optional<std::vector<TileCell>> cells =
+        context.layerDecoder.decodeCells(data.text().get(), encoding, compression, count, error);
+    if (!cells) return context.fail(error.code, where + ": " + error.message);
+    const std::uint32_t smallest = context.layerDecoder.smallestGid(), largest = context.layerDecoder.largestGid();
+    for (const auto& [first, end] : context.listedGids)
+      if (smallest >= first && largest < end) context.cellsWithKnownGids.push_back(cells->data());
+    layer.tiles.assignCells(std::move(*cells));
     return true;
   }
 
@@ -172,15 +184,21 @@ void numberLayersAndObjects(TileMap& map) {
 
 // The ids that some tileset covers, as ranges: a gid belongs to the tileset
 // with the largest first gid not above it, and must lie below its end.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> gidRanges(const TileMap& map) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+  const std::vector<Tileset>& tilesets = map.tilesets;  // sorted by first gid
+  for (std::size_t i = 0; i < tilesets.size(); ++i) {
+    std::uint32_t end = tilesets[i].endGid();
+    if (i + 1 < tilesets.size()) end = std::min(end, tilesets[i + 1].firstGid);
+    if (tilesets[i].firstGid < end) ranges.emplace_back(tilesets[i].firstGid, end);
+  }
+  return ranges;
+}
+
 class KnownGids {
  public:
   explicit KnownGids(const TileMap& map) {
-    const std::vector<Tileset>& tilesets = map.tilesets;  // sorted by first gid
-    for (std::size_t i = 0; i < tilesets.size(); ++i) {
-      std::uint32_t end = tilesets[i].endGid();
-      if (i + 1 < tilesets.size()) end = std::min(end, tilesets[i + 1].firstGid);
-      if (tilesets[i].firstGid < end) ranges_.push_back({tilesets[i].firstGid, end});
-    }
+    for (const auto& [first, end] : gidRanges(map)) ranges_.push_back({first, end});
   }
   bool contains(std::uint32_t gid) {
     if (gid >= last_.first && gid < last_.end) return true;
@@ -204,7 +222,10 @@ bool checkGids(const std::vector<MapLayer>& layers, KnownGids& known, LoadContex
   for (const MapLayer& layer : layers) {
     const TileGrid& grid = layer.tiles;
     const std::vector<TileCell>& cells = grid.cells();
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    const bool allKnown =
+        cells.empty() || std::find(context.cellsWithKnownGids.begin(), context.cellsWithKnownGids.end(),
+                                   cells.data()) != context.cellsWithKnownGids.end();
+    for (std::size_t i = 0; i < cells.size() && !allKnown; ++i) {
       if (cells[i].gid == 0 || known.contains(cells[i].gid)) continue;
       const int x = grid.originX() + int(i % grid.width()), y = grid.originY() + int(i / grid.width());
       return context.fail(TileMapErrorCode::GidOutOfRange,
@@ -277,9 +298,11 @@ TileMapLoadResult parseMap(std::string_view text, LoadContext& context) {
     if (!tilemap_detail::readTileset(element, context, tileset)) break;
     map.tilesets.push_back(std::move(tileset));
   }
+  const auto byFirstGid = [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; };
+  std::stable_sort(map.tilesets.begin(), map.tilesets.end(), byFirstGid);
+  context.listedGids = gidRanges(map);
   if (!context.failed()) readLayers(root, map, context, map.layers, 0);
-  std::stable_sort(map.tilesets.begin(), map.tilesets.end(),
-                   [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
+  std::stable_sort(map.tilesets.begin(), map.tilesets.end(), byFirstGid);
   if (!context.failed()) {
     KnownGids known(map);
     checkGids(map.layers, known, context);
@@ -315,12 +338,13 @@ bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMa
   layer.kind = LayerKind::Objects;
   layer.drawOrder = element.attribute("draworder").as_string("topdown");
   layer.color = element.attribute("color").value();
-  layer.objects.reserve(static_cast<std::size_t>(std::distance(element.children("object").begin(), element.children("object").end())));
-  for (const pugi::xml_node objectElement : element.children("object")) {
-    MapObject object;
-    if (!readObject(objectElement, context, map, object)) return false;
-    layer.objects.push_back(std::move(object));
-  }
+  const auto isObject = [](const pugi::xml_node& node) { return std::string_view(node.name()) == "object"; };
+  std::size_t count = 0;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) count += isObject(child);
+  layer.objects.reserve(count);
+  // Read in place: an object is large, and a failed read fails the load.
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (isObject(child) && !readObject(child, context, map, layer.objects.emplace_back())) return false;
   return true;
 }
 

@@ -45,12 +45,13 @@ void makeTriangleBlock(const StageTiles& tiles, Tiled2stage::BlockList& blocks, 
   const SlopeVariant* variant = slopeStartingWith(start.marks().edge);
   if (start.marks().line == Line::None || !variant) return;
 
+  const std::optional<StageTile> end = findEnd(tiles, layer, x, y, *variant);
+  if (!end) return;
   DataManager::block block;
   block.type = setBlockType(start.marks().object);
   const DataManager::Point v0{variant->leftward ? start.right() : start.left(), start.top()};
+  block.vertices.reserve(4);
   block.vertices.push_back(v0);
-  const std::optional<StageTile> end = findEnd(tiles, layer, x, y, *variant);
-  if (!end) return;
 
   const Line endLine = end->marks().line;
   if (variant->leftward) {

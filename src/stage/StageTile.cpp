@@ -24,27 +24,24 @@ constexpr std::array<std::pair<std::string_view, Role>, 15> kRoleNames = {{
     {"BOTTOM_RIGHT_60", Role::BottomRight60},
 }};
 
-const engine::PropertyValue* lookUp(const engine::PropertyMap& properties, std::string_view name) {
-  auto found = properties.find(name);
-  return found == properties.end() ? nullptr : &found->second;
-}
-
-Role roleOf(const engine::PropertyMap& properties, std::string_view name) {
-  const engine::PropertyValue* value = lookUp(properties, name);
-  if (!value || value->asString().empty()) return Role::None;
+Role roleOf(const engine::PropertyValue& value) {
+  if (value.asString().empty()) return Role::None;
   for (const auto& [text, role] : kRoleNames)
-    if (value->asString() == text) return role;
+    if (value.asString() == text) return role;
   return Role::Other;
 }
 
+// One pass over a tile's few properties rather than a search for each name.
 TileMarks marksOf(const engine::PropertyMap& properties) {
   TileMarks marks;
-  marks.edge = roleOf(properties, "edge");
-  marks.edge2 = roleOf(properties, "edge2");
-  if (const engine::PropertyValue* line = lookUp(properties, "line"))
-    marks.line = line->asString() == "OVER" ? Line::Over : line->asString() == "UNDER" ? Line::Under : Line::None;
-  if (const engine::PropertyValue* object = lookUp(properties, "object")) marks.object = object->asInt();
-  if (const engine::PropertyValue* body = lookUp(properties, "PhysicsBody")) marks.physicsBody = body->asBool();
+  for (const auto& [name, value] : properties) {
+    if (name == "edge") marks.edge = roleOf(value);
+    else if (name == "edge2") marks.edge2 = roleOf(value);
+    else if (name == "line")
+      marks.line = value.asString() == "OVER" ? Line::Over : value.asString() == "UNDER" ? Line::Under : Line::None;
+    else if (name == "object") marks.object = value.asInt();
+    else if (name == "PhysicsBody") marks.physicsBody = value.asBool();
+  }
   return marks;
 }
 
@@ -75,27 +72,41 @@ const TileMarks* StageTiles::sparseMarks(std::uint32_t gid) const {
   return found != byGid_.end() && found->first == gid ? &found->second : nullptr;
 }
 
+StageTiles::Searches& StageTiles::searches(const engine::MapLayer& layer, int kind, std::size_t states) const {
+  Searches& found = searches_[{&layer, kind}];
+  // A quarter of the tiles: far more than the real maps' searches walk, and
+  // still linear in the map.
+  const std::uint64_t limit = static_cast<std::uint64_t>(map_.width) * static_cast<std::uint64_t>(map_.height) / 4 +
+                              static_cast<std::uint64_t>(map_.width) + static_cast<std::uint64_t>(map_.height);
+  if (found.walked > limit && found.answers.empty()) found.answers.resize(states, kUnknown);
+  return found;
+}
+
 std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& layer, int x, int y,
                                                         const SlopeVariant& variant) const {
   const int width = map_.width, height = map_.height;
   if (width <= 0 || height <= 0) return std::nullopt;
-  std::vector<std::int32_t>& answers = slopeEnds_[{&layer, variant.index}];
   // Two entries per tile: the path's next step depends on whether it is at
   // an even or an odd step.
-  if (answers.empty()) answers.resize(2 * static_cast<std::size_t>(width) * height, kUnknown);
+  Searches& searches = this->searches(layer, variant.index, 2 * static_cast<std::size_t>(width) * height);
+  std::vector<std::int32_t>* const answers = searches.answers.empty() ? nullptr : &searches.answers;
   std::vector<std::size_t>& passed = passed_;
   passed.clear();
+  std::uint64_t walked = 0;
   int column = x, row = y, odd = 0;
   std::int32_t answer = -1;
   for (;;) {
     // Leftward paths stop before column 0, as the designers' maps expect.
     if (variant.leftward ? !(column > 0 && row < height) : !(row < height && column < width)) break;
-    const std::size_t state = (static_cast<std::size_t>(odd) * height + row) * width + column;
-    if (answers[state] != kUnknown) {
-      answer = answers[state] - kStored;
-      break;
+    if (answers) {
+      const std::size_t state = (static_cast<std::size_t>(odd) * height + row) * width + column;
+      if ((*answers)[state] != kUnknown) {
+        answer = (*answers)[state] - kStored;
+        break;
+      }
+      passed.push_back(state);
     }
-    passed.push_back(state);
+    ++walked;
     const StageTile tile(*this, layer, column, row);
     if (tile.counts() &&
         (tile.marks().edge == variant.end || (variant.endInEdge2Too && tile.marks().edge2 == variant.end))) {
@@ -107,7 +118,9 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
     row += rows;
     odd ^= 1;
   }
-  for (std::size_t state : passed) answers[state] = answer + kStored;
+  searches.walked += walked;
+  if (answers)
+    for (std::size_t state : passed) (*answers)[state] = answer + kStored;
   if (answer < 0) return std::nullopt;
   return std::pair{answer % width, answer / width};
 }
@@ -115,26 +128,40 @@ std::optional<std::pair<int, int>> StageTiles::slopeEnd(const engine::MapLayer& 
 int StageTiles::bottomRightCornerFrom(const engine::MapLayer& layer, int column, int row) const {
   const int width = map_.width, height = map_.height;
   if (column < 0 || column >= width || row < 0 || row >= height) return -1;
-  std::vector<std::int32_t>& below = cornersBelow_[&layer];
-  if (below.empty()) {
-    below.resize(static_cast<std::size_t>(width) * height);  // every entry written below
-    // Bottom-up, row by row: one pass over the cells in the order they lie.
-    for (int y = height - 1; y >= 0; --y) {
-      std::int32_t* const row = below.data() + static_cast<std::size_t>(y) * width;
-      const std::int32_t* const rowUnder = y + 1 < height ? row + width : nullptr;
-      for (int x = 0; x < width; ++x) {
-        const TileMarks* tile = marks(layer.tiles.gidAt(x, y));
-        row[x] = tile && tile->hasRole(Role::BottomRightCorner) ? y : rowUnder ? rowUnder[x] : -1;
+  Searches& searches = this->searches(layer, kCornerSearch, static_cast<std::size_t>(width) * height);
+  std::vector<std::int32_t>* const answers = searches.answers.empty() ? nullptr : &searches.answers;
+  std::vector<std::size_t>& passed = passed_;
+  passed.clear();
+  std::int32_t answer = -1;
+  std::uint64_t walked = 0;
+  for (int y = row; y < height; ++y) {
+    const std::size_t state = static_cast<std::size_t>(y) * width + column;
+    if (answers) {
+      if ((*answers)[state] != kUnknown) {
+        answer = (*answers)[state] - kStored;
+        break;
       }
+      passed.push_back(state);
     }
-    tilesReadSoFar += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    ++walked;
+    const TileMarks* tile = marks(layer.tiles.gidAt(column, y));
+    if (tile && tile->hasRole(Role::BottomRightCorner)) {
+      answer = y;
+      break;
+    }
   }
-  return below[static_cast<std::size_t>(row) * width + column];
+  tilesReadSoFar += walked;
+  searches.walked += walked;
+  if (answers)
+    for (std::size_t state : passed) (*answers)[state] = answer + kStored;
+  return answer;
 }
 
 void StageTiles::forgetSearches(const engine::MapLayer& layer) const {
-  cornersBelow_.erase(&layer);
-  std::erase_if(slopeEnds_, [&](const auto& entry) { return entry.first.first == &layer; });
+  // What they walked still counts, so that forgetting never makes them
+  // cost more than linear again.
+  for (auto& [key, searches] : searches_)
+    if (key.first == &layer) searches.answers.clear();
 }
 
 const TileMarks& StageTile::marks() const {

@@ -69,9 +69,11 @@ struct SlopeVariant {
 //
 // A search walks from a start tile until it meets an end tile or the map's
 // edge. Done afresh from every start, a map full of unfinished slopes costs
-// the cube of its side; so each search remembers, per layer, the answer of
-// every tile it passed (its end lies where theirs does), and each tile is
-// worked out once.
+// the cube of its side; so once the searches of one kind on a layer have
+// walked over a quarter of the map's tiles, each search
+// remembers the answer of every tile it passed (its end lies where theirs
+// does), and each tile is worked out once more at most. The real maps'
+// searches are a few tiles long and never need the table.
 class StageTiles {
  public:
   explicit StageTiles(const engine::TileMap& map);
@@ -104,13 +106,21 @@ class StageTiles {
   // Index into byGid_ by gid − the first gid there, or -1, when the ids span
   // a small enough range (they do in every real map).
   std::vector<std::int32_t> dense_;
-  // Answers of the searches by layer (and variant): per tile the index of
-  // its end tile, -1 for none, stored plus kStored, so that a table is
-  // made unknown (0) in one sweep of zeros.
+  // The searches of one kind (a slope variant, or the corners) on a layer:
+  // the tiles walked so far and, once that is over the limit, per tile the
+  // index of its end tile, -1 for none, stored plus kStored, so that a
+  // table is made unknown (0) in one sweep of zeros.
+  struct Searches {
+    std::uint64_t walked = 0;
+    std::vector<std::int32_t> answers;
+  };
   static constexpr std::int32_t kUnknown = 0;
   static constexpr std::int32_t kStored = 2;
-  mutable std::map<std::pair<const engine::MapLayer*, int>, std::vector<std::int32_t>> slopeEnds_;
-  mutable std::map<const engine::MapLayer*, std::vector<std::int32_t>> cornersBelow_;
+  static constexpr int kCornerSearch = -1;  // beside the slope variants' indexes
+  // The searches of that kind, their table made (of `states` entries) once
+  // they have walked enough; until then it stays empty.
+  Searches& searches(const engine::MapLayer& layer, int kind, std::size_t states) const;
+  mutable std::map<std::pair<const engine::MapLayer*, int>, Searches> searches_;
   mutable std::vector<std::size_t> passed_;  // the tiles one search passed
 };
 

@@ -32,6 +32,30 @@ DataManager::block rectangle(DataManager::Object kind, float x, float y, float w
   return block;
 }
 
+// Whether a layer's tile counts, asked for every cell of the map: straight
+// from the cells where the layer's grid is the map's rectangle (as in every
+// finite map), through the grid's bounds otherwise. The cells stay where
+// they are while the blocks are made: tiles are only cleared, never added.
+class CellReader {
+ public:
+  CellReader(const engine::TileMap& map, const engine::MapLayer* layer) : layer_(layer), width_(map.width) {
+    if (!layer) return;
+    const engine::TileGrid& grid = layer->tiles;
+    direct_ = grid.originX() == 0 && grid.originY() == 0 && grid.width() == map.width && grid.height() == map.height;
+    if (direct_ && !grid.cells().empty()) cells_ = grid.cells().data();
+  }
+  bool counts(const StageTiles& tiles, int x, int y) const {
+    if (direct_) return cells_ && tiles.marks(cells_[static_cast<std::size_t>(y) * width_ + x].gid) != nullptr;
+    return layer_ && tiles.marks(layer_->tiles.gidAt(x, y)) != nullptr;
+  }
+
+ private:
+  const engine::MapLayer* layer_;
+  const engine::TileCell* cells_ = nullptr;
+  std::size_t width_;
+  bool direct_ = false;
+};
+
 // The objects' own members, as their property maps would give them.
 void makeBlocksOfObjects(Tiled2stage::BlockList& blocks, const engine::TileMap& map, const engine::MapLayer& layer,
                          DataManager::Object kind) {
@@ -51,21 +75,19 @@ Tiled2stage::BlockList Tiled2stage::makeBlockData(Map& map, std::vector<Textured
   MapLayer* complexLayer = map.findLayer("complexBlock", engine::LayerKind::Tiles);
   std::vector<PendingRemoval> removals;
 
-  const auto counts = [&](const MapLayer* layer, int x, int y) {
-    return layer && tiles.marks(layer->tiles.gidAt(x, y)) != nullptr;
-  };
+  const CellReader block(map, blockLayer), texture(map, textureLayer), complex(map, complexLayer);
   for (int y = 0; y < map.height; ++y) {
     for (int x = 0; x < map.width; ++x) {
-      if (counts(blockLayer, x, y)) {
+      if (block.counts(tiles, x, y)) {
         stage_detail::makeNormalBlock(tiles, blocks, *blockLayer, x, y);
         stage_detail::makeTriangleBlock(tiles, blocks, *blockLayer, x, y);
         removals.push_back({blockLayer, x, y});
       }
-      if (counts(textureLayer, x, y)) {
+      if (texture.counts(tiles, x, y)) {
         stage_detail::makeTriangleBlock(tiles, blocks, *textureLayer, x, y);
         stage_detail::makeTextureBlock(tiles, *textureLayer, x, y, texturedBodies);
       }
-      if (counts(complexLayer, x, y)) {
+      if (complex.counts(tiles, x, y)) {
         stage_detail::makeComplexBlock(tiles, blocks, *complexLayer, x, y);
         removals.push_back({complexLayer, x, y});
       }

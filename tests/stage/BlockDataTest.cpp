@@ -254,4 +254,34 @@ TEST(BlockData, SearchesForEndsReadEachTileAFewTimesOnly) {
   }
 }
 
+// Searches that remember their answers must find what a walk finds. Every
+// tile but the bottom row's starts a 45-degree slope falling left; the
+// bottom row ends them. A slope from (x, y) reaches the bottom row in
+// column x - (side - 1 - y), and counts when that column is not 0 (leftward
+// slopes stop before it): y slopes in row y. The searches cross each
+// other's tiles, and the large map walks enough for their answers to be
+// kept and used.
+TEST(BlockData, SearchesThatRememberTheirAnswersFindEveryEnd) {
+  for (const int side : {6, 160}) {
+    SCOPED_TRACE(side);
+    std::string csv;
+    for (int i = 0; i < side * side; ++i) csv += std::string(i ? "," : "") + (i < side * (side - 1) ? "1" : "2");
+    const std::string size = std::to_string(side);
+    const std::string text =
+        R"(<map width=")" + size + R"(" height=")" + size + R"(" tilewidth="40" tileheight="40">)"
+        R"(<tileset firstgid="1" name="t" tilewidth="40" tileheight="40" tilecount="2" columns="2">)"
+        R"(<tile id="0"><properties><property name="edge" value="TOP_RIGHT_45"/>)"
+        R"(<property name="line" value="UNDER"/></properties></tile>)"
+        R"(<tile id="1"><properties><property name="edge" value="BOTTOM_LEFT_45"/>)"
+        R"(<property name="line" value="UNDER"/></properties></tile></tileset>)"
+        R"(<layer name="block" width=")" + size + R"(" height=")" + size + R"("><data encoding="csv">)" + csv +
+        "</data></layer></map>";
+    engine::TileMapLoadResult loaded = engine::loadTileMapText(text, ".");
+    ASSERT_TRUE(loaded) << loaded.error.message;
+    const auto blocks = Tiled2stage::makeBlockData(*loaded.map);
+    EXPECT_EQ(blocks.size(), static_cast<std::size_t>(side - 2) * static_cast<std::size_t>(side - 1) / 2);
+    for (const DataManager::block& block : blocks) EXPECT_EQ(block.vertices.size(), 3u);
+  }
+}
+
 }  // namespace

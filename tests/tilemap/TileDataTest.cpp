@@ -41,6 +41,57 @@ TEST_P(EncodingTest, DecodesTheSameTiles) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, EncodingTest, testing::Values("csv", "xml", "base64", "zlib", "gzip", "zstd"));
 
+// CSV as editors and hands write it: line ends and spaces anywhere, long
+// runs of empty tiles broken at any place. Every layout holds the ids
+// 0 0 0 0 0 1 0 0 0 0 0 0 2 (13 tiles).
+TEST(CsvLayers, ReadTheSameWhereverLinesBreak) {
+  const char* const layouts[] = {
+      "0,0,0,0,0,1,0,0,0,0,0,0,2",
+      "0,0,0,0,\n0,1,0,0,\n0,0,0,0,\n2",
+      "\n0,0,0,0,0,\n1,0,0,0,0,0,0,\n2\n",
+      "0,0,0,0,0,1,0,0,0,0,0,0,\n2\n\n",
+      "0 ,0,0,0,0, 1 ,0,0,0,0,0,0 , 2 ",
+      "0,0,0,0,\r\n0,1,0,0,0,0,0,0,2",
+  };
+  for (const char* csv : layouts) {
+    SCOPED_TRACE(testing::PrintToString(csv));
+    const std::string text = std::string(R"(<map width="13" height="1" tilewidth="8" tileheight="8">)"
+                                         R"(<tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="2"/>)"
+                                         R"(<layer name="l" width="13" height="1"><data encoding="csv">)") +
+                             csv + "</data></layer></map>";
+    const engine::TileMapLoadResult loaded = engine::loadTileMapText(text, ".");
+    ASSERT_TRUE(loaded) << loaded.error.message;
+    const engine::TileGrid& grid = loaded.map->findLayer("l", engine::LayerKind::Tiles)->tiles;
+    for (int x = 0; x < 13; ++x) EXPECT_EQ(grid.gidAt(x, 0), x == 5 ? 1u : x == 12 ? 2u : 0u) << x;
+  }
+}
+
+TEST(CsvLayers, CountRunsOfEmptyTilesExactly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0,0,0,0,0,0,0,0,0,0,0,0,0,0", "more tiles"},
+      {"0,0,0,0,0,0,0,0,0,0,0,0,0,,", "more tiles"},
+      {"0,0,0,0,0,0,0,0,0,0,0,0,", "holds 12 tiles"},
+      {"0,0,0,0,0,0,0,0,", "holds 8 tiles"},
+      {"0,0,0,0,x,0,0,0,0,0,0,0,0", "entry 5"},
+  };
+  for (const auto& [csv, fragment] : cases) {
+    SCOPED_TRACE(csv);
+    const std::string text = std::string(R"(<map width="13" height="1" tilewidth="8" tileheight="8">)"
+                                         R"(<layer name="l" width="13" height="1"><data encoding="csv">)") +
+                             csv + "</data></layer></map>";
+    const engine::TileMapLoadResult loaded = engine::loadTileMapText(text, ".");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error.message.find(fragment), std::string::npos) << loaded.error.message;
+  }
+  // A comma after the last entry is allowed, as it always was.
+  const engine::TileMapLoadResult empty = engine::loadTileMapText(
+      R"(<map width="13" height="1" tilewidth="8" tileheight="8"><layer name="l" width="13" height="1">)"
+      R"(<data encoding="csv">0,0,0,0,0,0,0,0,0,0,0,0,0,</data></layer></map>)",
+      ".");
+  ASSERT_TRUE(empty) << empty.error.message;
+  EXPECT_TRUE(empty.map->findLayer("l", engine::LayerKind::Tiles)->tiles.cells().empty()) << "no tile: no cells";
+}
+
 TEST(InfiniteMap, ChunksLandAtTheirPlaces) {
   const engine::TileMap map = loadReaderFixture("infinite.tmx");
   EXPECT_TRUE(map.infinite);
