@@ -15,6 +15,7 @@ import argparse
 import json
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -76,6 +77,10 @@ def resident_kilobytes(pid):
 def run(exe, frames, seed, folder, extra):
     script = os.path.join(folder, "random-play.txt")
     trace = os.path.join(folder, "trace.jsonl")
+    # A kept folder's last trace would be read as this run's progress.
+    shutil.rmtree(os.path.join(folder, "data"), ignore_errors=True)
+    if os.path.exists(trace):
+        os.remove(trace)
     with open(script, "w") as file:
         file.write(random_play(frames, seed))
     command = [exe, "--headless", "--frames", str(frames), "--script", script,
