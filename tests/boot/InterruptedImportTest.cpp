@@ -119,9 +119,11 @@ TEST_F(InterruptedImportTest, KilledAnywhereTheNextStartFindsOldOrNewDataAndComp
   for (int point = 0; point < kKillPoints; ++point) {
     SCOPED_TRACE("kill point " + std::to_string(point));
     installed.restore();
-    // The last point is the measured end itself: on a busy machine the
-    // commit can fall within the last twentieth of the run.
-    runAndKill(whole.sinceRequest * point / (kKillPoints - 1));
+    // The last run is left to end by itself: on a busy machine a run can
+    // take longer than the measured one, and a kill at its measured end
+    // may still fall before the commit.
+    const bool last = point == kKillPoints - 1;
+    runAndKill(last ? std::chrono::seconds(20) : whole.sinceRequest * point / (kKillPoints - 1));
 
     const int stages = StageDAO::getInstance()->countAllData();
     const auto texts = MasterDataDAO::getInstance()->getAllDBData();
