@@ -20,7 +20,11 @@ engine::jni::JavaStartOptions desktopActivityStartOptions(const DesktopActivityS
   // foreground round trip (a quarter of the computer's memory is its
   // default ceiling) and is collected only when it nears that; the activity
   // needs a few megabytes. One collector thread is enough for it, too.
-  options.machineOptions = {"-Xmx" + std::to_string(kDesktopActivityHeapMegabytes) + "m", "-XX:+UseSerialGC"};
+  // The optimising compiler takes its working memory from the C library in
+  // bursts of megabytes that its thread's heap keeps afterwards; the
+  // activity's few calls run well enough on the quick compiler alone.
+  options.machineOptions = {"-Xmx" + std::to_string(kDesktopActivityHeapMegabytes) + "m", "-XX:+UseSerialGC",
+                            "-XX:TieredStopAtLevel=1"};
   options.systemProperties = {
       {"cleavix.dataDir", settings.dataDirectory},
       {std::string(kNetworkProperty), settings.network},
