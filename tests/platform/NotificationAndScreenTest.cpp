@@ -79,8 +79,12 @@ std::string machineOption(JNIEnv* environment, const char* name) {
   return engine::jni::toNativeString(environment, value.get());
 }
 
-TEST_F(ActivityTest, TheMachineRunsOnItsQuickCompilerOnly) {
-  EXPECT_EQ(machineOption(engine::jni::currentJavaEnvironment(), "TieredStopAtLevel"), "1");
+// What keeps the machine's own memory flat over a long run: a heap that
+// starts small, and the quick compiler alone.
+TEST_F(ActivityTest, TheMachineStartsSmallAndRunsOnItsQuickCompilerOnly) {
+  JNIEnv* environment = engine::jni::currentJavaEnvironment();
+  EXPECT_EQ(machineOption(environment, "InitialHeapSize"), std::to_string(kDesktopActivityStartHeapMegabytes << 20));
+  EXPECT_EQ(machineOption(environment, "TieredStopAtLevel"), "1");
 }
 
 TEST_F(ActivityTest, ScreenViewsKeepTheirNames) {
