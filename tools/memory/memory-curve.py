@@ -119,7 +119,8 @@ def main():
     folder = args.keep or tempfile.mkdtemp(prefix="memory-curve-")
     os.makedirs(folder, exist_ok=True)
     started = time.time()
-    status, samples = run(args.exe, args.frames, args.seed, folder, args.extra)
+    # A little past the last mark, so that the trace reaches it before the end.
+    status, samples = run(args.exe, args.frames + args.every, args.seed, folder, args.extra)
     points = curve(samples, args.frames, args.every)
     print(f"exit {status} after {time.time() - started:.0f} s; {len(samples)} samples; files in {folder}")
     for row in range(0, len(points), 10):
