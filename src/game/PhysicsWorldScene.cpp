@@ -231,7 +231,7 @@ void PhysicsWorldScene::takeSnapshotAndFreeze() {
       [this](float) {
         if (!stagePaused_) world_->setAllBodiesEnabled(true);
       },
-      kFreezeSeconds, "startFreeze");
+      kFreezeSeconds, kEntryFreezeKey);
 }
 
 void PhysicsWorldScene::switchPause(bool pause) {

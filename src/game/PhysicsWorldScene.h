@@ -220,6 +220,7 @@ class PhysicsWorldScene : public engine::Layer {
   bool showLesson(StageLesson lesson);
   void pauseForLesson(StageLesson lesson);
   void takeSnapshotAndFreeze();
+  static constexpr const char* kEntryFreezeKey = "startFreeze";
   // The map draws the tile when its picture loaded; else a grey stand-in.
   void createTexturedTileBody(const StageMapTexturedTile& tile, bool drawnByMap);
   engine::Ref<engine::Sprite> makeFixedBlockNode(const std::vector<Point>& outline, engine::Color4 colour);

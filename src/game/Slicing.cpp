@@ -40,6 +40,12 @@ bool PhysicsWorldScene::onTouchBegan(const engine::Touch& touch) {
   } else if (tutorialPause) {
     return false;
   }
+  // Held bodies lie outside the world, where no stroke meets them: the
+  // first stroke ends the entry's short freeze instead of missing.
+  if (isScheduled(kEntryFreezeKey)) {
+    unschedule(kEntryFreezeKey);
+    world_->setAllBodiesEnabled(true);
+  }
   cutLine->clear();
   strokeStart = strokeCurrent = touch.location;
   startMarker = makeMarker(strokeStart);

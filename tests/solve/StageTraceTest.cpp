@@ -66,6 +66,19 @@ TEST(StageTraceTest, EveryStrokeIsACutOrARefusalWithItsReason) {
   EXPECT_EQ(number(ends[0], "enemies"), 1);
 }
 
+// The stage holds its bodies still for a moment after it opens; a player
+// who swipes at once must still cut the block he sees.
+TEST(StageTraceTest, AStrokeWhileTheStageHoldsItsBodiesAtEntryCuts) {
+  test_support::TemporaryDirectory folder;
+  const HostRun run = runHost(folder, {"--stage-file", fixture(kMap), "--cut-limit", "2"},
+                              "2 swipe 450 330 450 150 4\n", 300);
+  ASSERT_EQ(run.process.exitStatus, 0) << run.process.errors;
+  EXPECT_EQ(events(run.trace, "cut-refused").size(), 0u);
+  const auto cuts = events(run.trace, "cut");
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_EQ(number(cuts[0], "stageFrame"), 6);
+}
+
 TEST(StageTraceTest, AStageThatCantBeOpenedEndsTheRunWithItsReason) {
   struct Case {
     std::vector<std::string> flags;

@@ -13,6 +13,7 @@
 #include "MapCheck.h"
 #include "MapJson.h"
 #include "PlayedMapCheck.h"
+#include "ScratchDataFolder.h"
 #include "engine/tilemap/TileMapLoader.h"
 
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   int errors = 0;
   std::vector<MapFinding> findings = checkStageMap(*loaded.map);
   if (played) {
+    const solve::ScratchDataFolder scratch;
     std::vector<MapFinding> inPlay = checkStageInPlay(argv[2], settings);
     findings.insert(findings.end(), inPlay.begin(), inPlay.end());
   }

@@ -8,6 +8,7 @@
 
 #include "PlanHeader.h"
 #include "PlanSearch.h"
+#include "ScratchDataFolder.h"
 #include "StageSheetRow.h"
 #include "engine/core/Log.h"
 #include "engine/files/FileLocator.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   }
   // Without a graphics device every picture logs that it can't load: noise here.
   engine::LogCapture quiet;
+  const solve::ScratchDataFolder scratch;
   solve::prepareSimulation(settings);
 
   if (!arguments.replayFile.empty()) return replay(stage, arguments.replayFile);
