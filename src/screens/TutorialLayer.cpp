@@ -133,7 +133,8 @@ void TutorialLayer::tutorial1_next() {
 
 void TutorialLayer::tutorial3() {
   placeTapSign();
-  showFinger({window().width / 2 + 150, 1000}, 0.6f);
+  // The swipe crosses the red block on the right shelf, along the cut that drops it on the enemy.
+  showFinger({window().width - 90, 540}, 0.6f);
   engine::Node* finger = finger_;
   runAction(sequence({wait(1), call([this] { on(veil_, fadeTo(0.5f, 180)); }), wait(0.5f), call([this, finger] {
                         finger->setVisible(true);
