@@ -13,6 +13,7 @@ std::vector<std::string> RecordingSoundBackend::operations() const {
 }
 
 SoundCall& RecordingSoundBackend::record(const char* operation) {
+  if (calls_.size() >= 2 * kKeptCalls) calls_.erase(calls_.begin(), calls_.end() - kKeptCalls);
   calls_.push_back({});
   calls_.back().operation = operation;
   return calls_.back();

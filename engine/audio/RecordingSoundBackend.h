@@ -7,6 +7,7 @@
 // headless run catches a sound that ships nowhere. The call is recorded
 // either way.
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct SoundCall {
 
 class RecordingSoundBackend : public SoundBackend {
  public:
+  // The record keeps at least the latest kKeptCalls calls and at most twice
+  // as many: a long silent run must not grow with every sound it plays.
+  static constexpr std::size_t kKeptCalls = 1000;
   const std::vector<SoundCall>& calls() const { return calls_; }
   // The operations alone, in order: {"playMusic", "pauseMusic"}.
   std::vector<std::string> operations() const;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/core/LargeBlocks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/FontStore.h"
@@ -36,6 +37,7 @@ SDL_Texture* makeCanvas(SDL_Renderer* renderer, int width, int height) {
 
 bool GraphicsDevice::open(const GraphicsOptions& options, std::string* error) {
   if (device) return true;
+  keepLargeBlocksOnTheirOwnPages();
   auto fail = [error](const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;

@@ -20,7 +20,15 @@ engine::jni::JavaStartOptions desktopActivityStartOptions(const DesktopActivityS
   // foreground round trip (a quarter of the computer's memory is its
   // default ceiling) and is collected only when it nears that; the activity
   // needs a few megabytes. One collector thread is enough for it, too.
-  options.machineOptions = {"-Xmx" + std::to_string(kDesktopActivityHeapMegabytes) + "m", "-XX:+UseSerialGC"};
+  // A heap that starts small: at the default start its young generation
+  // takes a million frames of garbage to fill once, and every page of it
+  // stays resident. The optimising compiler takes its working memory from
+  // the C library in bursts of megabytes that its thread's heap keeps
+  // afterwards; the activity's few calls run well enough on the quick
+  // compiler alone.
+  options.machineOptions = {"-Xmx" + std::to_string(kDesktopActivityHeapMegabytes) + "m",
+                            "-Xms" + std::to_string(kDesktopActivityStartHeapMegabytes) + "m", "-XX:+UseSerialGC",
+                            "-XX:TieredStopAtLevel=1"};
   options.systemProperties = {
       {"cleavix.dataDir", settings.dataDirectory},
       {std::string(kNetworkProperty), settings.network},

@@ -36,8 +36,9 @@ struct DesktopActivitySettings {
 
 // The activity's jar as the class path, and the settings as system
 // properties. Callers may add machine options before starting.
-// The ceiling of the machine's heap.
+// The ceiling of the machine's heap, and its size at the start.
 inline constexpr int kDesktopActivityHeapMegabytes = 32;
+inline constexpr int kDesktopActivityStartHeapMegabytes = 4;
 engine::jni::JavaStartOptions desktopActivityStartOptions(const DesktopActivitySettings& settings);
 
 // Starts the machine and binds the activity's share callback. False, with

@@ -106,4 +106,23 @@ TEST(SilentBackend, KeepsTheMusicStateLikeARealOne) {
   EXPECT_EQ(silent.musicPath(), "sounds/music.mp3");
 }
 
+// A headless run, or a window without an audio device, plays silently for
+// hours: the record keeps the latest calls, not every call since the start.
+TEST(SilentBackend, KeepsOnlyTheLatestCallsOfALongRun) {
+  audio_test::ResourceRoot root(audio_test::testSounds());
+  engine::RecordingSoundBackend silent;
+  const std::size_t played = 10 * engine::RecordingSoundBackend::kKeptCalls;
+  for (std::size_t i = 0; i < played; ++i) {
+    silent.playEffect("sounds/effect.mp3", {});
+    silent.stopAllEffects();
+  }
+  silent.pauseMusic();
+  EXPECT_GE(silent.calls().size(), engine::RecordingSoundBackend::kKeptCalls);
+  EXPECT_LE(silent.calls().size(), 2 * engine::RecordingSoundBackend::kKeptCalls);
+  EXPECT_EQ(silent.calls().back().operation, "pauseMusic");
+  const engine::SoundCall& lastEffect = silent.calls()[silent.calls().size() - 3];
+  EXPECT_EQ(lastEffect.operation, "playEffect");
+  EXPECT_EQ(lastEffect.id, played) << "handles still count from the start";
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 namespace {
 
 TEST(ScreenTest, UntilADesignSizeIsSetOneUnitIsOnePixel) {
-  engine::Screen& screen = engine::Screen::shared();
+  engine::Screen screen;
   screen.setWindowPixels(720, 1280);
   EXPECT_EQ(screen.designSize(), engine::Size(720, 1280));
   EXPECT_FLOAT_EQ(screen.scale(), 1);

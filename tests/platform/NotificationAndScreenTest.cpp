@@ -48,6 +48,45 @@ TEST_F(ActivityTest, TheMachinesHeapIsCapped) {
   EXPECT_GT(ceiling, jlong{8} << 20);
 }
 
+// The running machine's own view of a -XX option, through its diagnostic
+// bean; "" when it can't be had.
+std::string machineOption(JNIEnv* environment, const char* name) {
+  using engine::jni::LocalReference;
+  auto failed = [environment] {
+    if (!environment->ExceptionCheck()) return false;
+    environment->ExceptionClear();
+    return true;
+  };
+  LocalReference<jclass> factory(environment, environment->FindClass("java/lang/management/ManagementFactory"));
+  if (failed()) return "";
+  LocalReference<jclass> beanClass(environment, environment->FindClass("com/sun/management/HotSpotDiagnosticMXBean"));
+  if (failed()) return "";
+  LocalReference<jclass> optionClass(environment, environment->FindClass("com/sun/management/VMOption"));
+  if (failed()) return "";
+  jmethodID platformBean = environment->GetStaticMethodID(factory.get(), "getPlatformMXBean",
+                                                          "(Ljava/lang/Class;)Ljava/lang/management/PlatformManagedObject;");
+  jmethodID getOption = environment->GetMethodID(beanClass.get(), "getVMOption",
+                                                 "(Ljava/lang/String;)Lcom/sun/management/VMOption;");
+  jmethodID getValue = environment->GetMethodID(optionClass.get(), "getValue", "()Ljava/lang/String;");
+  if (failed() || !platformBean || !getOption || !getValue) return "";
+  LocalReference<jobject> bean(environment, environment->CallStaticObjectMethod(factory.get(), platformBean, beanClass.get()));
+  if (failed() || !bean) return "";
+  LocalReference<jstring> optionName(environment, environment->NewStringUTF(name));
+  LocalReference<jobject> option(environment, environment->CallObjectMethod(bean.get(), getOption, optionName.get()));
+  if (failed() || !option) return "";
+  LocalReference<jstring> value(environment, static_cast<jstring>(environment->CallObjectMethod(option.get(), getValue)));
+  if (failed() || !value) return "";
+  return engine::jni::toNativeString(environment, value.get());
+}
+
+// What keeps the machine's own memory flat over a long run: a heap that
+// starts small, and the quick compiler alone.
+TEST_F(ActivityTest, TheMachineStartsSmallAndRunsOnItsQuickCompilerOnly) {
+  JNIEnv* environment = engine::jni::currentJavaEnvironment();
+  EXPECT_EQ(machineOption(environment, "InitialHeapSize"), std::to_string(kDesktopActivityStartHeapMegabytes << 20));
+  EXPECT_EQ(machineOption(environment, "TieredStopAtLevel"), "1");
+}
+
 TEST_F(ActivityTest, ScreenViewsKeepTheirNames) {
   for (const char* name : {"ChooseStageScene", "ReviewStageScene", "ステージ12"}) GoogleAnalyticsTracker::sendScreen(name);
   const auto lines = records("screens.jsonl");
