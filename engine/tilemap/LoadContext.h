@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/tilemap/LayerDataDecoder.h"
 #include "engine/tilemap/TileMapLoader.h"
@@ -85,6 +86,15 @@ inline constexpr int kMaxElementDepth = 128;
 // Whether `document` nests within kMaxElementDepth; walks it without
 // recursion. Otherwise records the failure (naming `what`).
 bool nestsWithinLimit(const pugi::xml_document& document, const std::string& what, LoadContext& context);
+
+// Children are walked by their links, which costs far less than pugixml's
+// iterator ranges on the many small elements of a map.
+inline bool isNamed(const pugi::xml_node& node, std::string_view name) { return node.name() == name; }
+inline std::size_t countChildrenNamed(const pugi::xml_node& parent, std::string_view name) {
+  std::size_t count = 0;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) count += isNamed(child, name);
+  return count;
+}
 
 // Shared readers of the document's parts.
 PropertyList readProperties(const pugi::xml_node& owner);

@@ -1,4 +1,3 @@
-#include <iterator>
 #include <string_view>
 
 #include "engine/tilemap/LoadContext.h"
@@ -7,19 +6,14 @@ namespace engine::tilemap_detail {
 
 // One pass over each <property>'s attributes: every tile and object of a
 // map has a few properties, and looking attributes up by name walks them
-// again for each name. The nodes are walked by their links, which costs
-// far less than pugixml's iterator ranges.
+// again for each name.
 PropertyList readProperties(const pugi::xml_node& owner) {
   PropertyList list;
   const pugi::xml_node properties = owner.child("properties");
   if (!properties) return list;
-  const auto isProperty = [](const pugi::xml_node& node) { return std::string_view(node.name()) == "property"; };
-  std::size_t count = 0;
-  for (pugi::xml_node element = properties.first_child(); element; element = element.next_sibling())
-    count += isProperty(element);
-  list.reserve(count);
+  list.reserve(countChildrenNamed(properties, "property"));
   for (pugi::xml_node element = properties.first_child(); element; element = element.next_sibling()) {
-    if (!isProperty(element)) continue;
+    if (!isNamed(element, "property")) continue;
     Property& property = list.emplace_back();
     PropertyType type = PropertyType::String;
     const char* value = nullptr;

@@ -338,13 +338,10 @@ bool readObjectLayer(const pugi::xml_node& element, LoadContext& context, TileMa
   layer.kind = LayerKind::Objects;
   layer.drawOrder = element.attribute("draworder").as_string("topdown");
   layer.color = element.attribute("color").value();
-  const auto isObject = [](const pugi::xml_node& node) { return std::string_view(node.name()) == "object"; };
-  std::size_t count = 0;
-  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) count += isObject(child);
-  layer.objects.reserve(count);
+  layer.objects.reserve(countChildrenNamed(element, "object"));
   // Read in place: an object is large, and a failed read fails the load.
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-    if (isObject(child) && !readObject(child, context, map, layer.objects.emplace_back())) return false;
+    if (isNamed(child, "object") && !readObject(child, context, map, layer.objects.emplace_back())) return false;
   return true;
 }
 

@@ -142,7 +142,7 @@ void PopupMenu::stageCallback(engine::ui::Widget*, engine::ui::TouchEventKind ki
   stage_scene_changes::playTap();
   engine::SceneStack::shared().popScene();
   data().isResumingFromPause = false;
-  stage_scene_changes::openSelect(data().currentStage, data().isBonusMode, 0.5f, engine::Color3::white());
+  stage_scene_changes::leaveForSelect();
 }
 
 void PopupMenu::gameCallback(engine::ui::Widget*, engine::ui::TouchEventKind kind) {

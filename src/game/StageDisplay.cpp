@@ -49,9 +49,7 @@ StageDisplay* StageDisplay::build(PhysicsWorldScene& stage) {
     // Without the menu button the stage holds the player until its end.
     // The stage is still being made: the change back waits for its entry.
     engine::logLine("stage display: %s has no menu button; back to the select", kDisplayLayout);
-    display->runAction(engine::act::call([] {
-      stage_scene_changes::openSelect(data().currentStage, data().isBonusMode, 0.5f, engine::Color3::white());
-    }));
+    display->runAction(engine::act::call(stage_scene_changes::leaveForSelect));
   }
   if (isTallScreen()) display->buildTextAdBand(stage);
   return display.get();

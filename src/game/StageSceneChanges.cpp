@@ -1,5 +1,6 @@
 #include "game/StageSceneChanges.h"
 
+#include "data/DataManager.h"
 #include "engine/core/SceneStack.h"
 #include "game/PhysicsWorldScene.h"
 #include "game/StageScreens.h"
@@ -17,6 +18,11 @@ void openSelect(int stage, bool bonusMode, float fadeSeconds, engine::Color3 fad
   engine::Ref<engine::Scene> select = makeSelect ? makeSelect(stage, bonusMode) : nullptr;
   if (!select) return;
   engine::SceneStack::shared().replaceScene(std::move(select), engine::Fade{fadeSeconds, fadeColour});
+}
+
+void leaveForSelect() {
+  const DataManager& data = *DataManager::getInstance();
+  openSelect(data.currentStage, data.isBonusMode, 0.5f, engine::Color3::white());
 }
 
 void playTap() {

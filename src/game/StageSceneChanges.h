@@ -11,6 +11,9 @@ void startStage(float fadeSeconds);
 // the stage select, on the page of `stage`, as the screens' hook makes it
 // (StageScreenHooks::makeSelectScene); without the hook nothing changes.
 void openSelect(int stage, bool bonusMode, float fadeSeconds, engine::Color3 fadeColour);
+// Leaves the stage for the select of its mode, on its page, fading through
+// white in half a second.
+void leaveForSelect();
 // The tap sound, when the effect switch is on.
 void playTap();
 }  // namespace stage_scene_changes

@@ -1,7 +1,6 @@
 // The screens that a stage shows, as the stage's hooks: its display, the
 // lessons of the first stages, the result layer and the select scenes it
 // returns to.
-#include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "game/PhysicsWorldScene.h"
@@ -40,8 +39,7 @@ StageScreenHooks defaultStageScreenHooks() {
     // would hold the player, so the stage goes back to the select.
     if (!layer || !layer->showResult(clearLevel, defeated, total)) {
       engine::logLine("result: %s has no way back for this result; back to the select", ResultLayer::kLayout);
-      const DataManager& data = *DataManager::getInstance();
-      stage_scene_changes::openSelect(data.currentStage, data.isBonusMode, 0.5f, engine::Color3::white());
+      stage_scene_changes::leaveForSelect();
       return nullptr;
     }
     layer->screenshotTexture = stage.screenshotTexture;
